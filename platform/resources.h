@@ -1,0 +1,18 @@
+#pragma once
+// Resources loaded by path under resources/ ("Images/MainScene/…", "Sounds/pop",
+// "Scenes/GameScene", "Words/…"). A missing resource is a logged warning, never a crash.
+#include <optional>
+#include <string>
+
+namespace tivrel::resources {
+
+/// The resources folder (found beside the program, in the install prefix, or set).
+const std::string& root();
+void setRoot(const std::string& dir);
+/// The file for a resource path, trying the known extensions (.svg, .png, .wav, .ogg,
+/// .json, .txt) when the path has none; none when missing.
+std::optional<std::string> find(const std::string& path);
+/// The whole file as bytes; none (and a warning) when missing.
+std::optional<std::string> readText(const std::string& path);
+
+}  // namespace tivrel::resources

@@ -1,0 +1,23 @@
+#pragma once
+// Settings of one tivrel-server instance (command line, or the game's embedded default).
+#include <string>
+
+namespace tivrel::server {
+
+struct ServerConfig {
+  std::string listenHost = "127.0.0.1";
+  int port = 0;                 // 0: an ephemeral port
+  std::string dataDir;          // SQLite file, signing key, logs
+  std::string databaseUrl;      // "postgresql://…" for PostgreSQL; empty: SQLite in dataDir
+  int databasePool = 16;        // PostgreSQL connections
+  int httpThreads = 96;         // request threads (one per open connection)
+  std::string publicBaseUrl;    // base of download URLs; empty: the listening address
+  std::string googleClientId;   // audience of Google ID tokens; empty: Google sign-in is off
+  std::string googleIssuer = "https://accounts.google.com";
+  std::string googleKeysUrl = "https://www.googleapis.com/oauth2/v3/certs";
+  std::string hspellCommand = "hspell";
+  std::string wordsFile;        // the curated word list; empty: resources/Words/words.txt
+  std::string scheduleFile;     // optional date -> words schedule to import at start
+};
+
+}  // namespace tivrel::server

@@ -1,0 +1,71 @@
+#pragma once
+// Storage behind the service's routes: documents by collection and id, files, and the
+// message log. SQLite and PostgreSQL implement it; routes do not know which is behind them.
+// Every method is safe to call from several request threads at once.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tivrel::server {
+
+using Json = nlohmann::json;
+
+/// A field path ("solo.wins.regular") with the value to set there.
+using FieldUpdate = std::pair<std::string, Json>;
+/// A field path with the amount to add (a missing counter starts at 0).
+using FieldIncrement = std::pair<std::string, std::int64_t>;
+
+struct StoredFile {
+  std::string contentType;
+  std::string bytes;
+  std::string downloadToken;  // the secret part of the file's download URL
+};
+
+struct StoredMessage {
+  std::int64_t id = 0;
+  std::string title;
+  std::string body;
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  /// The document's fields (a JSON object in the typed encoding), or none when absent.
+  virtual std::optional<Json> get(const std::string& collection, const std::string& id) = 0;
+  /// Writes the whole document, replacing what was there.
+  virtual void put(const std::string& collection, const std::string& id, const Json& fields) = 0;
+  /// Sets dotted fields of an existing document; false when the document is missing.
+  virtual bool update(const std::string& collection, const std::string& id,
+                      const std::vector<FieldUpdate>& fields) = 0;
+  /// Adds to counters of an existing document atomically; false when it is missing.
+  virtual bool increment(const std::string& collection, const std::string& id,
+                         const std::vector<FieldIncrement>& deltas) = 0;
+  /// Writes the document only when absent; false when it already existed (nothing changed).
+  virtual bool createIfAbsent(const std::string& collection, const std::string& id,
+                              const Json& fields) = 0;
+  /// Removes a document; false when it was missing.
+  virtual bool remove(const std::string& collection, const std::string& id) = 0;
+
+  /// Stores a file at a path such as "Profiles/<uid>", replacing it.
+  virtual void putFile(const std::string& path, const StoredFile& file) = 0;
+  virtual std::optional<StoredFile> getFile(const std::string& path) = 0;
+
+  /// Appends a push message to the log that every instance fans out; returns its id.
+  virtual std::int64_t appendMessage(const std::string& title, const std::string& body) = 0;
+  /// Messages with an id above afterId, oldest first.
+  virtual std::vector<StoredMessage> messagesAfter(std::int64_t afterId) = 0;
+  /// The highest message id so far (0 when none).
+  virtual std::int64_t lastMessageId() = 0;
+};
+
+/// SQLite (WAL, synchronous FULL) in this file.
+std::unique_ptr<Storage> openSqliteStorage(const std::string& path);
+/// PostgreSQL at this URL, with a pool of connections.
+std::unique_ptr<Storage> openPostgresStorage(const std::string& url, int poolSize);
+
+}  // namespace tivrel::server
