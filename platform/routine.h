@@ -18,4 +18,5 @@
 //   waitUntil(std::function<bool()>)   - resume on the first frame where it is true
 //   co_await Task<T>                   - wait (checked once a frame) until done; yields Result<T>
 //   co_await Routine                   - run the nested routine to its end first
+#include "platform/engine/stepped_routine.h"
 #include "platform/task.h"

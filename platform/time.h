@@ -23,6 +23,9 @@ class Clock {
   virtual void beginFrame() = 0;
 };
 
+/// UTC now from the running engine's clock (the system clock when no engine runs).
+UtcTime utcNow();
+
 /// Wall-clock time; each frame advances game time by the real time elapsed.
 std::unique_ptr<Clock> makeRealClock();
 

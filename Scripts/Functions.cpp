@@ -1,0 +1,138 @@
+#include "Scripts/Functions.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+namespace tivrel {
+namespace {
+
+constexpr std::chrono::hours dayStringOffset{3};
+
+bool isHexWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// An unsigned 32-bit hexadecimal number with optional white space around it.
+std::uint32_t parseHex32(std::string_view text) {
+  while (!text.empty() && isHexWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isHexWhiteSpace(text.back())) text.remove_suffix(1);
+  if (text.empty()) throw std::invalid_argument("Colour text is not a hexadecimal number.");
+  std::uint64_t value = 0;
+  for (char c : text) {
+    const int digit = hexDigitValue(c);
+    if (digit < 0) throw std::invalid_argument("Colour text is not a hexadecimal number.");
+    value = value * 16 + static_cast<std::uint64_t>(digit);
+    if (value > 0xFFFFFFFFu) throw std::out_of_range("Colour number does not fit in 32 bits.");
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+int digitsValue(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+// A calendar date written exactly as "dd/MM/yyyy", or none.
+std::optional<std::chrono::year_month_day> parseDayString(std::string_view text) {
+  if (text.size() != 10 || text[2] != '/' || text[5] != '/') return std::nullopt;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+    if (!isAsciiDigit(text[i])) return std::nullopt;
+  }
+  const std::chrono::year_month_day date{
+      std::chrono::year{digitsValue(text.substr(6, 4))},
+      std::chrono::month{static_cast<unsigned>(digitsValue(text.substr(3, 2)))},
+      std::chrono::day{static_cast<unsigned>(digitsValue(text.substr(0, 2)))}};
+  if (!date.ok() || date.year() == std::chrono::year{0}) return std::nullopt;
+  return date;
+}
+
+std::string padded(unsigned value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
+}  // namespace
+
+Color Functions::HexToColor(std::string_view hex) {
+  std::string text(hex);
+  if (text.size() == 9 && text.front() == '#') {
+    text.erase(0, 1);
+  } else if (text.size() == 7 && text.front() == '#') {
+    text.erase(0, 1);
+    text += "FF";
+  }
+  const std::uint32_t value = parseHex32(text);
+  const auto channel = [value](int shift) {
+    return static_cast<float>((value >> shift) & 0xFFu) / 255.0f;
+  };
+  return Color{channel(24), channel(16), channel(8), channel(0)};
+}
+
+bool Functions::IsEnglishLettersOnly(std::string_view input) {
+  return std::all_of(input.begin(), input.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+std::string Functions::ReverseIfEnglishLettersOnly(std::string_view input) {
+  // Only ASCII letters are reversed, so reversing bytes reverses characters.
+  if (!IsEnglishLettersOnly(input)) return std::string(input);
+  return std::string(input.rbegin(), input.rend());
+}
+
+std::string Functions::GetCurrentFormattedDate(std::string_view format) {
+  return GetCurrentFormattedDate(format, utcNow());
+}
+
+std::string Functions::GetCurrentFormattedDate(std::string_view format, UtcTime now) {
+  const std::chrono::year_month_day date{
+      std::chrono::floor<std::chrono::days>(now + dayStringOffset)};
+  const auto day = static_cast<unsigned>(date.day());
+  const auto month = static_cast<unsigned>(date.month());
+  const auto year = static_cast<unsigned>(static_cast<int>(date.year()));
+  std::string text;
+  for (std::size_t i = 0; i < format.size();) {
+    const std::string_view rest = format.substr(i);
+    if (rest.starts_with("yyyy")) {
+      text += padded(year, 4);
+      i += 4;
+    } else if (rest.starts_with("dd")) {
+      text += padded(day, 2);
+      i += 2;
+    } else if (rest.starts_with("MM")) {
+      text += padded(month, 2);
+      i += 2;
+    } else if (rest.front() == 'd') {
+      text += std::to_string(day);
+      ++i;
+    } else if (rest.front() == 'M') {
+      text += std::to_string(month);
+      ++i;
+    } else {
+      text += rest.front();
+      ++i;
+    }
+  }
+  return text;
+}
+
+std::int32_t Functions::CalculateDaysBetweenDates(std::string_view date1, std::string_view date2) {
+  const auto first = parseDayString(date1);
+  if (!first) throw std::invalid_argument("Invalid format for date1. Expected format: dd/MM/yyyy");
+  const auto second = parseDayString(date2);
+  if (!second) throw std::invalid_argument("Invalid format for date2. Expected format: dd/MM/yyyy");
+  const auto days = (std::chrono::sys_days{*second} - std::chrono::sys_days{*first}).count();
+  return static_cast<std::int32_t>(days < 0 ? -days : days);
+}
+
+}  // namespace tivrel

@@ -1,0 +1,65 @@
+// The real and virtual clocks, and UTC now for code that has no clock at hand.
+#include <algorithm>
+#include <chrono>
+
+#include "platform/engine/engine_core.h"
+#include "platform/time.h"
+
+namespace tivrel {
+
+namespace {
+UtcTime systemNow() {
+  return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
+
+// Game time follows the wall clock; one long stall (a debugger, a suspended window) advances
+// a frame by at most a third of a second so timed waits do not all fire at once.
+class RealClock final : public Clock {
+ public:
+  double gameTime() const override { return gameTime_; }
+  double deltaTime() const override { return delta_; }
+  long long frameCount() const override { return frames_; }
+  UtcTime utcNow() const override { return systemNow(); }
+  void beginFrame() override {
+    auto now = std::chrono::steady_clock::now();
+    if (frames_ > 0) {
+      double elapsed = std::chrono::duration<double>(now - last_).count();
+      delta_ = std::clamp(elapsed, 0.0, kMaxDelta);
+    }
+    last_ = now;
+    gameTime_ += delta_;
+    ++frames_;
+  }
+
+ private:
+  static constexpr double kMaxDelta = 1.0 / 3.0;
+  std::chrono::steady_clock::time_point last_;
+  double gameTime_ = 0;
+  double delta_ = 0;
+  long long frames_ = 0;
+};
+}  // namespace
+
+std::unique_ptr<Clock> makeRealClock() { return std::make_unique<RealClock>(); }
+
+UtcTime utcNow() { return Engine::exists() ? Engine::current().clock().utcNow() : systemNow(); }
+
+VirtualClock::VirtualClock(double frameStep) : step_(frameStep), utcBase_(systemNow()) {}
+
+UtcTime VirtualClock::utcNow() const {
+  auto advanced = std::chrono::duration<double>(gameTime_ - utcBaseGameTime_);
+  return utcBase_ + std::chrono::duration_cast<std::chrono::milliseconds>(advanced);
+}
+
+void VirtualClock::beginFrame() {
+  delta_ = step_;
+  gameTime_ += step_;
+  ++frames_;
+}
+
+void VirtualClock::setUtcNow(UtcTime now) {
+  utcBase_ = now;
+  utcBaseGameTime_ = gameTime_;
+}
+
+}  // namespace tivrel
