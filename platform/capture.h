@@ -31,7 +31,7 @@ namespace datafolder {
 /// The persistent data folder (XDG: $XDG_DATA_HOME/tivrel, else ~/.local/share/tivrel,
 /// unless set by --data-dir). Created on first use.
 const std::string& path();
-/// Sets it (the --data-dir option); call before first use.
+/// Sets it (the --data-dir option); call before first use. An empty dir returns to the default.
 void set(const std::string& dir);
 }  // namespace datafolder
 

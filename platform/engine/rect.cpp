@@ -39,12 +39,12 @@ float Rect::parentSize(Axis axis) const {
 }
 
 float Rect::width() const {
-  if (computed_) return cw_;
+  if (computed_ && !dataChanged_) return cw_ / scale_;
   return sizeDelta_.x + parentSize(Axis::Horizontal) * (anchorMax_.x - anchorMin_.x);
 }
 
 float Rect::height() const {
-  if (computed_) return ch_;
+  if (computed_ && !dataChanged_) return ch_ / scale_;
   return sizeDelta_.y + parentSize(Axis::Vertical) * (anchorMax_.y - anchorMin_.y);
 }
 
@@ -58,14 +58,16 @@ void Rect::setSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 std::array<Vec2, 4> Rect::worldCorners() const {
-  float w = width(), h = height();
+  float w = width() * scale_, h = height() * scale_;
   Vec2 o = computed_ ? Vec2{cx_, cy_} : Vec2{};
   return {o, Vec2{o.x, o.y + h}, Vec2{o.x + w, o.y + h}, Vec2{o.x + w, o.y}};
 }
 
-void Rect::setComputed(float x, float y, float w, float h) {
-  if (computed_ && cx_ == x && cy_ == y && cw_ == w && ch_ == h) return;
+void Rect::setComputed(float x, float y, float w, float h, float scale) {
+  dataChanged_ = false;
+  if (computed_ && cx_ == x && cy_ == y && cw_ == w && ch_ == h && scale_ == scale) return;
   computed_ = true;
+  scale_ = scale > 0 ? scale : 1;
   cx_ = x;
   cy_ = y;
   cw_ = w;

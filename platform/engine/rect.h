@@ -45,17 +45,19 @@ class Rect {
   /// Moves the upper-right corner to this offset, keeping the lower-left corner.
   void setOffsetMax(Vec2 v);
 
-  /// The current rectangle's width (computed by layout; before that, from the data).
+  /// The current rectangle's width in layout units (from layout, or from the data once it
+  /// changed since the last layout pass).
   float width() const;
-  /// The current rectangle's height (computed by layout; before that, from the data).
+  /// The current rectangle's height in layout units (as width()).
   float height() const;
   /// Sets the size along one axis, keeping the anchors (adjusts the size delta).
   void setSizeWithCurrentAnchors(Axis axis, float size);
   /// World corners: bottom-left, top-left, top-right, bottom-right.
   std::array<Vec2, 4> worldCorners() const;
 
-  /// Stores the world rectangle the layout pass computed (screen pixels, y up).
-  void setComputed(float x, float y, float w, float h);
+  /// Stores the world rectangle the layout pass computed (screen pixels, y up), with the
+  /// screen pixels per layout unit it was computed at.
+  void setComputed(float x, float y, float w, float h, float scale);
   /// True once layout has computed this rectangle.
   bool hasComputed() const { return computed_; }
   /// The computed world rectangle's lower-left corner.
@@ -68,6 +70,7 @@ class Rect {
   void assign(Vec2& field, Vec2 v) {
     if (field == v) return;
     field = v;
+    dataChanged_ = true;
     markSceneChanged();
   }
   float parentSize(Axis axis) const;
@@ -79,6 +82,8 @@ class Rect {
   Vec2 sizeDelta_{100, 100};
   Vec2 anchoredPosition_{};
   bool computed_ = false;
+  bool dataChanged_ = false;  // the data moved on since the last layout pass
+  float scale_ = 1;
   float cx_ = 0, cy_ = 0, cw_ = 0, ch_ = 0;
 };
 

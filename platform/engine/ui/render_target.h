@@ -1,0 +1,59 @@
+#pragma once
+// What frames are drawn into: an offscreen surface through SDL's software renderer (headless),
+// or a texture of the screen's size that a resizable window shows scaled and letterboxed.
+// Both are one SDL_Renderer to the drawing code.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/capture.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace tivrel::ui {
+
+class RenderTarget {
+ public:
+  /// Frames drawn into a surface of this many pixels; null (logged) on failure.
+  static std::unique_ptr<RenderTarget> offscreen(int width, int height);
+  /// Frames shown in a resizable window; null (logged) on failure.
+  static std::unique_ptr<RenderTarget> window(int width, int height, const std::string& title);
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+
+  /// The renderer to draw with, aimed at the frame.
+  SDL_Renderer* renderer() const { return renderer_; }
+  /// The frame's size in pixels.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// True when frames go to a window.
+  bool windowed() const { return window_ != nullptr; }
+  /// Aims the renderer at the frame before drawing.
+  void beginFrame();
+  /// Shows the frame in the window (nothing headless).
+  void present();
+  /// The frame's pixels of a rectangle (x, yTop from the top-left) as RGB; none on failure.
+  std::optional<RgbImage> read(int x, int yTop, int width, int height);
+  /// A window point as frame pixels (x, y from the top-left); none outside the frame.
+  std::optional<std::pair<float, float>> windowToFrame(int windowX, int windowY) const;
+
+ private:
+  RenderTarget() = default;
+  struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  Box letterbox() const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Texture* frame_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace tivrel::ui

@@ -1,0 +1,161 @@
+#include "platform/engine/ui/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/engine_core.h"
+#include "platform/engine/ui/group_opacity.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/label.h"
+#include "platform/engine/ui/screen.h"
+
+namespace tivrel::ui {
+namespace {
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+SDL_FRect toSdl(const PixelBox& b) { return {b.x, b.y, b.w, b.h}; }
+
+TextStyle styleOf(const Label& label, float width) {
+  TextStyle style;
+  style.pixelSize = std::max(1, static_cast<int>(std::lround(label.fontSize() * screen::scale())));
+  style.bold = label.bold();
+  style.direction = label.direction();
+  style.wrapWidth = label.wrap() ? std::max(1, static_cast<int>(width)) : 0;
+  style.lineAlign = horizontalPart(label.alignment());
+  return style;
+}
+
+// Where a text of tw x th pixels sits in the box, on whole pixels.
+PixelBox placeText(const Label& label, const PixelBox& box, float tw, float th) {
+  const int h = horizontalPart(label.alignment());
+  const int v = verticalPart(label.alignment());
+  const float x = h == 0 ? box.x : h == 1 ? box.x + (box.w - tw) / 2 : box.x + box.w - tw;
+  const float y = v == 0 ? box.y : v == 1 ? box.y + (box.h - th) / 2 : box.y + box.h - th;
+  return {std::round(x), std::round(y), tw, th};
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, int frameHeight)
+    : renderer_(renderer), frameHeight_(frameHeight), sprites_(renderer), texts_(renderer) {}
+
+void Renderer::draw(Engine& engine) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  for (size_t i = 0; i < engine.rootCount(); ++i) drawObject(*engine.root(i), 1.0f);
+  if (const InputField* field = InputField::focusedField()) {
+    if (field->isActiveAndEnabled()) drawCaret(*field);
+  }
+  sprites_.sweep();
+  texts_.sweep();
+}
+
+PixelBox Renderer::boxOf(const Object& o) const {
+  const auto corners = o.rect().worldCorners();
+  const float w = corners[2].x - corners[0].x;
+  const float h = corners[2].y - corners[0].y;
+  return {corners[0].x, frameHeight_ - corners[2].y, w, h};
+}
+
+void Renderer::drawObject(const Object& o, float alpha) {
+  if (!o.activeSelf()) return;
+  if (const GroupOpacity* g = o.getComponent<GroupOpacity>(); g && g->enabled()) {
+    alpha *= std::clamp(g->alpha(), 0.0f, 1.0f);
+  }
+  if (alpha <= 0) return;
+  const PixelBox box = boxOf(o);
+  for (size_t i = 0; i < o.componentCount(); ++i) {
+    const Component* c = o.component(i);
+    if (!c->enabled()) continue;
+    if (const auto* image = dynamic_cast<const Image*>(c)) {
+      drawImage(*image, box, alpha);
+    } else if (const auto* label = dynamic_cast<const Label*>(c)) {
+      drawLabel(*label, box, alpha);
+    }
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) drawObject(*o.child(i), alpha);
+}
+
+void Renderer::drawImage(const Image& image, const PixelBox& box, float alpha) {
+  const Color c = image.color();
+  const float a = c.a * alpha;
+  if (box.w <= 0 || box.h <= 0 || a <= 0) return;
+  const SDL_FRect rect = toSdl(box);
+  if (image.sprite().empty()) {
+    SDL_SetRenderDrawBlendMode(renderer_, a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), channel(a));
+    SDL_RenderFillRectF(renderer_, &rect);
+    return;
+  }
+  SDL_Texture* texture = sprites_.texture(image.sprite(), static_cast<int>(std::lround(box.w)),
+                                          static_cast<int>(std::lround(box.h)));
+  if (!texture) {
+    drawPlaceholder(box, alpha);
+    return;
+  }
+  SDL_SetTextureColorMod(texture, channel(c.r), channel(c.g), channel(c.b));
+  SDL_SetTextureAlphaMod(texture, channel(a));
+  SDL_RenderCopyF(renderer_, texture, nullptr, &rect);
+}
+
+void Renderer::drawPlaceholder(const PixelBox& box, float alpha) {
+  // A magenta frame with a cross: plainly not a real sprite.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 255, 0, 255, channel(alpha));
+  const float t = std::max(1.0f, std::min({4.0f, box.w / 4, box.h / 4}));
+  const SDL_FRect edges[4] = {{box.x, box.y, box.w, t},
+                              {box.x, box.y + box.h - t, box.w, t},
+                              {box.x, box.y, t, box.h},
+                              {box.x + box.w - t, box.y, t, box.h}};
+  SDL_RenderFillRectsF(renderer_, edges, 4);
+  SDL_RenderDrawLineF(renderer_, box.x, box.y, box.x + box.w, box.y + box.h);
+  SDL_RenderDrawLineF(renderer_, box.x + box.w, box.y, box.x, box.y + box.h);
+}
+
+void Renderer::drawLabel(const Label& label, const PixelBox& box, float alpha) {
+  const Color c = label.color();
+  const float a = c.a * alpha;
+  if (label.text().empty() || a <= 0) return;
+  const TextTexture text = texts_.get(label.text(), styleOf(label, box.w));
+  if (!text.texture) return;
+  const SDL_FRect rect = toSdl(placeText(label, box, float(text.width), float(text.height)));
+  SDL_SetTextureColorMod(text.texture, channel(c.r), channel(c.g), channel(c.b));
+  SDL_SetTextureAlphaMod(text.texture, channel(a));
+  SDL_RenderCopyF(renderer_, text.texture, nullptr, &rect);
+}
+
+void Renderer::drawCaret(const InputField& field) {
+  const Label* label = field.textLabel();
+  if (!label || !label->object().activeInHierarchy()) return;
+  const PixelBox box = boxOf(label->object());
+  const TextStyle style = styleOf(*label, 0);
+  const std::string& text = label->text();
+  const float full = float(textWidth(text, style));
+  const float lineHeight = std::round(style.pixelSize * 1.2f);
+  const PixelBox line = placeText(*label, box, full, lineHeight);
+  const bool rtl = label->direction() == TextDirection::RightToLeft;
+  // The x of the boundary after `n` code points, from the text's reading start.
+  auto edge = [&](int n) {
+    const float w = float(textWidth(text.substr(0, utf8Offset(text, n)), style));
+    return rtl ? line.x + full - w : line.x + w;
+  };
+  const Color c = label->color();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (field.selectionStart() != field.selectionEnd()) {
+    const float x0 = edge(field.selectionStart()), x1 = edge(field.selectionEnd());
+    const SDL_FRect sel{std::min(x0, x1), line.y, std::abs(x1 - x0), lineHeight};
+    SDL_SetRenderDrawColor(renderer_, 80, 140, 255, channel(0.4f));
+    SDL_RenderFillRectF(renderer_, &sel);
+  }
+  const float width = std::max(2.0f, std::round(style.pixelSize / 16.0f));
+  const SDL_FRect caret{edge(field.caretPosition()) - width / 2, line.y, width, lineHeight};
+  SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+  SDL_RenderFillRectF(renderer_, &caret);
+}
+
+}  // namespace tivrel::ui

@@ -1,0 +1,53 @@
+#pragma once
+// Draws the object tree with an SDL_Renderer: active objects depth first in child order (later
+// siblings on top); on each object its images and labels in component order, a group
+// opacity's alpha multiplied into everything below it, and the focused input field's caret
+// and selection over its text label.
+#include "platform/engine/ui/sprite_store.h"
+#include "platform/engine/ui/text_cache.h"
+
+struct SDL_Renderer;
+
+namespace tivrel {
+
+class Engine;
+class Object;
+class Image;
+class Label;
+class InputField;
+
+namespace ui {
+
+/// A rectangle in frame pixels, y from the top.
+struct PixelBox {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+class Renderer {
+ public:
+  /// Draws into a frame of frameHeight pixels (needed to turn world y into frame y).
+  Renderer(SDL_Renderer* renderer, int frameHeight);
+
+  /// Clears the frame and draws every root's tree.
+  void draw(Engine& engine);
+  /// The text textures.
+  const TextCache& texts() const { return texts_; }
+  /// The sprite textures.
+  const SpriteStore& sprites() const { return sprites_; }
+
+ private:
+  void drawObject(const Object& o, float alpha);
+  void drawImage(const Image& image, const PixelBox& box, float alpha);
+  void drawLabel(const Label& label, const PixelBox& box, float alpha);
+  void drawCaret(const InputField& field);
+  void drawPlaceholder(const PixelBox& box, float alpha);
+  PixelBox boxOf(const Object& o) const;
+
+  SDL_Renderer* renderer_;
+  int frameHeight_;
+  SpriteStore sprites_;
+  TextCache texts_;
+};
+
+}  // namespace ui
+}  // namespace tivrel

@@ -1,0 +1,99 @@
+#include "platform/engine/ui/sprite_store.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "platform/log.h"
+
+namespace tivrel::ui {
+namespace {
+
+struct Lookup {
+  std::string root;
+  SpriteResolver resolver;
+};
+
+Lookup& lookup() {
+  static Lookup l;
+  return l;
+}
+
+bool isSvg(const std::string& file) { return std::filesystem::path(file).extension() == ".svg"; }
+
+}  // namespace
+
+void setSpriteRoot(std::string folder) { lookup().root = std::move(folder); }
+
+void setSpriteResolver(SpriteResolver resolver) { lookup().resolver = std::move(resolver); }
+
+std::optional<std::string> resolveSprite(const std::string& path) {
+  if (lookup().resolver) return lookup().resolver(path);
+  if (lookup().root.empty()) return std::nullopt;
+  const std::filesystem::path base = std::filesystem::path(lookup().root) / path;
+  std::error_code ec;
+  if (base.has_extension() && std::filesystem::is_regular_file(base, ec)) return base.string();
+  for (const char* ext : {".svg", ".png"}) {
+    std::filesystem::path file = base;
+    file += ext;
+    if (std::filesystem::is_regular_file(file, ec)) return file.string();
+  }
+  return std::nullopt;
+}
+
+SpriteStore::~SpriteStore() {
+  for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
+}
+
+SDL_Texture* SpriteStore::texture(const std::string& path, int width, int height) {
+  if (missing_.count(path)) return nullptr;
+  const std::optional<std::string> file = resolveSprite(path);
+  const bool svg = file && isSvg(*file);
+  // A bitmap is one texture whatever the size it is drawn at.
+  const auto key = svg ? std::make_tuple(path, width, height) : std::make_tuple(path, 0, 0);
+  if (auto found = entries_.find(key); found != entries_.end()) {
+    found->second.used = true;
+    return found->second.texture;
+  }
+  SDL_Texture* loaded = file ? load(*file, width, height, svg) : nullptr;
+  if (!loaded) {
+    log::warning("[UI] Sprite missing: " + path);
+    missing_.insert(path);
+    return nullptr;
+  }
+  entries_[key] = Entry{loaded, true};
+  return loaded;
+}
+
+SDL_Texture* SpriteStore::load(const std::string& file, int width, int height, bool svg) {
+  SDL_Surface* surface = nullptr;
+  if (svg) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (rw) {
+      surface = IMG_LoadSizedSVG_RW(rw, width > 0 ? width : 1, height > 0 ? height : 1);
+      SDL_RWclose(rw);
+    }
+  } else {
+    surface = IMG_Load(file.c_str());
+  }
+  if (!surface) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
+void SpriteStore::sweep() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (!it->second.used) {
+      SDL_DestroyTexture(it->second.texture);
+      it = entries_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
+}
+
+}  // namespace tivrel::ui

@@ -1,0 +1,53 @@
+#pragma once
+// Sprites by resource path ("Images/GameScene/cell"): an .svg is rendered at the pixel size it
+// is drawn at, a .png is loaded once and scaled when drawn. Textures are kept per (path, size)
+// while they are used; a missing sprite is logged once per path.
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace tivrel::ui {
+
+/// Finds the file of a resource path (trying .svg and .png when it has no extension).
+using SpriteResolver = std::function<std::optional<std::string>(const std::string& path)>;
+
+/// Sprites resolve under this resources folder (until a resolver is set).
+void setSpriteRoot(std::string folder);
+/// Sprites resolve through this function instead (the app passes resources::find).
+void setSpriteResolver(SpriteResolver resolver);
+/// The file of a sprite path by the current root or resolver; none when missing.
+std::optional<std::string> resolveSprite(const std::string& path);
+
+class SpriteStore {
+ public:
+  explicit SpriteStore(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~SpriteStore();
+  SpriteStore(const SpriteStore&) = delete;
+  SpriteStore& operator=(const SpriteStore&) = delete;
+
+  /// The sprite drawn at width x height pixels; null when it is missing or unreadable.
+  SDL_Texture* texture(const std::string& path, int width, int height);
+  /// Releases textures not asked for since the last call.
+  void sweep();
+  /// Textures held now.
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    bool used = true;
+  };
+  SDL_Texture* load(const std::string& file, int width, int height, bool svg);
+
+  SDL_Renderer* renderer_;
+  std::map<std::tuple<std::string, int, int>, Entry> entries_;
+  std::set<std::string> missing_;
+};
+
+}  // namespace tivrel::ui
