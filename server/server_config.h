@@ -11,6 +11,8 @@ struct ServerConfig {
   std::string databaseUrl;      // "postgresql://…" for PostgreSQL; empty: SQLite in dataDir
   int databasePool = 16;        // PostgreSQL connections
   int httpThreads = 96;         // request threads (one per open connection)
+  std::string signingKeyFile;   // token signing key; empty: signing-key.pem in dataDir
+                                // (instances sharing one database must share this file)
   std::string publicBaseUrl;    // base of download URLs; empty: the listening address
   std::string googleClientId;   // audience of Google ID tokens; empty: Google sign-in is off
   std::string googleIssuer = "https://accounts.google.com";

@@ -15,6 +15,7 @@ struct Request;
 namespace tivrel::server {
 
 class Accounts;
+class MessageHub;
 
 /// The caller of a request, from its "Authorization: Bearer <token>" header.
 struct Caller {
@@ -26,6 +27,8 @@ struct ServiceContext {
   const ServerConfig& config;
   Storage& storage;
   Accounts& accounts;
+  /// The push-message fan-out of this instance; none: the message stream answers 503.
+  MessageHub* messages = nullptr;
   /// The caller of a request, or none when it has no valid token.
   std::optional<Caller> caller(const httplib::Request& request) const;
 };

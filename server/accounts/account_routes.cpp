@@ -1,0 +1,83 @@
+// POST /v1/accounts/anonymous, /google, /refresh and /signout.
+#include <httplib.h>
+
+#include "server/accounts/accounts_impl.h"
+#include "server/accounts/http_reply.h"
+
+namespace tivrel::server {
+namespace {
+
+// Account bodies hold one token at most.
+constexpr std::size_t kMaxAccountBody = 64 * 1024;
+
+nlohmann::json signedInJson(const SignedIn& signedIn) {
+  return {{"uid", signedIn.uid},
+          {"idToken", signedIn.idToken},
+          {"refreshToken", signedIn.refreshToken},
+          {"expiresIn", AccessTokens::kLifetime.count()}};
+}
+
+// The string member of the body named by key; otherwise none, having answered 400.
+std::optional<std::string> requiredString(const httplib::Request& request,
+                                          httplib::Response& response, const char* key) {
+  const auto body = jsonObjectBody(request, response, kMaxAccountBody);
+  if (!body) return std::nullopt;
+  const auto found = body->find(key);
+  if (found == body->end() || !found->is_string() || found->get<std::string>().empty()) {
+    replyError(response, 400, std::string("the body needs a text \"") + key + "\"");
+    return std::nullopt;
+  }
+  return found->get<std::string>();
+}
+
+}  // namespace
+
+void registerAccountRoutes(httplib::Server& http, ServiceContext& context) {
+  Accounts::Impl& accounts = *context.accounts.impl_;
+
+  http.Post("/v1/accounts/anonymous",
+            [&accounts](const httplib::Request&, httplib::Response& response) {
+              replyJson(response, 200, signedInJson(accounts.signUpAnonymous()));
+            });
+
+  http.Post("/v1/accounts/google",
+            [&accounts](const httplib::Request& request, httplib::Response& response) {
+              const auto idToken = requiredString(request, response, "idToken");
+              if (!idToken) return;
+              const auto result = accounts.signInWithGoogle(*idToken);
+              if (!result.signedIn) {
+                replyError(response, result.check.keysUnavailable ? 503 : 401, result.check.reason);
+                return;
+              }
+              auto body = signedInJson(*result.signedIn);
+              body["displayName"] = result.check.identity->name;
+              body["email"] = result.check.identity->email;
+              body["photoUrl"] = result.check.identity->picture;
+              replyJson(response, 200, body);
+            });
+
+  http.Post("/v1/accounts/refresh",
+            [&accounts](const httplib::Request& request, httplib::Response& response) {
+              const auto refreshToken = requiredString(request, response, "refreshToken");
+              if (!refreshToken) return;
+              const auto signedIn = accounts.refresh(*refreshToken);
+              if (!signedIn) {
+                replyError(response, 401, "the refresh token is not valid");
+                return;
+              }
+              replyJson(response, 200, signedInJson(*signedIn));
+            });
+
+  http.Post("/v1/accounts/signout",
+            [&accounts](const httplib::Request& request, httplib::Response& response) {
+              const auto claims = accounts.tokens.verify(bearerToken(request));
+              if (!claims) {
+                replyError(response, 401, "sign-out needs a valid access token");
+                return;
+              }
+              accounts.sessions.revoke(claims->uid, claims->sessionId);
+              replyJson(response, 200, {{"result", "signed-out"}});
+            });
+}
+
+}  // namespace tivrel::server

@@ -1,0 +1,114 @@
+#include "server/messages/message_hub.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/log.h"
+
+namespace tivrel::server {
+
+struct MessageHub::State {
+  Storage& storage;
+  Timing timing;
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  std::set<Subscription*> subscribers;
+  bool stopped = false;
+  std::thread poller;
+
+  State(Storage& storage, Timing timing) : storage(storage), timing(timing) {}
+  void poll(std::int64_t lastSeen);
+};
+
+class MessageHub::Subscription {
+ public:
+  explicit Subscription(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  ~Subscription() {
+    std::lock_guard lock(state_->mutex);
+    state_->subscribers.erase(this);
+  }
+  std::deque<StoredMessage> queue;  // guarded by the hub's mutex
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+void MessageHub::State::poll(std::int64_t lastSeen) {
+  std::unique_lock lock(mutex);
+  while (!changed.wait_for(lock, timing.poll, [this] { return stopped; })) {
+    lock.unlock();
+    std::vector<StoredMessage> fresh;
+    try {
+      fresh = storage.messagesAfter(lastSeen);
+    } catch (const std::exception& error) {
+      log::warning(std::string("[Messages] Could not read the message log: ") + error.what());
+    }
+    lock.lock();
+    if (fresh.empty()) continue;
+    lastSeen = fresh.back().id;
+    for (Subscription* subscriber : subscribers)
+      subscriber->queue.insert(subscriber->queue.end(), fresh.begin(), fresh.end());
+    changed.notify_all();
+  }
+}
+
+MessageHub::MessageHub(Storage& storage, Timing timing)
+    : state_(std::make_shared<State>(storage, timing)) {}
+MessageHub::MessageHub(Storage& storage) : MessageHub(storage, Timing{}) {}
+
+MessageHub::~MessageHub() { stop(); }
+
+void MessageHub::start() {
+  std::int64_t lastSeen = 0;
+  try {
+    lastSeen = state_->storage.lastMessageId();
+  } catch (const std::exception& error) {
+    log::warning(std::string("[Messages] Could not read the message log: ") + error.what());
+  }
+  std::lock_guard lock(state_->mutex);
+  if (state_->poller.joinable() || state_->stopped) return;
+  state_->poller = std::thread([state = state_, lastSeen] { state->poll(lastSeen); });
+}
+
+void MessageHub::stop() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopped = true;
+  }
+  state_->changed.notify_all();
+  if (state_->poller.joinable()) state_->poller.join();
+}
+
+std::shared_ptr<MessageHub::Subscription> MessageHub::subscribe() {
+  auto subscription = std::make_shared<Subscription>(state_);
+  std::lock_guard lock(state_->mutex);
+  state_->subscribers.insert(subscription.get());
+  return subscription;
+}
+
+std::size_t MessageHub::subscriberCount() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->subscribers.size();
+}
+
+MessageHub::Delivery MessageHub::next(Subscription& subscription) {
+  std::unique_lock lock(state_->mutex);
+  state_->changed.wait_for(lock, state_->timing.heartbeat,
+                           [&] { return state_->stopped || !subscription.queue.empty(); });
+  Delivery delivery;
+  delivery.stopped = state_->stopped;
+  delivery.messages.assign(subscription.queue.begin(), subscription.queue.end());
+  subscription.queue.clear();
+  return delivery;
+}
+
+void MessageHub::deliver(Subscription& subscription, std::vector<StoredMessage> messages) {
+  std::lock_guard lock(state_->mutex);
+  subscription.queue.insert(subscription.queue.begin(), messages.begin(), messages.end());
+}
+
+}  // namespace tivrel::server

@@ -1,0 +1,57 @@
+#pragma once
+// The fan-out of push messages on one instance: a thread polls the shared message log about
+// every half second and hands new messages to every stream subscribed here, so a message that
+// an admin command appends reaches the subscribers of every instance.
+//
+// The server owns one hub, names it in ServiceContext::messages, calls start() before it
+// listens, and calls stop() before it stops listening: stop() ends every open stream at once,
+// so no request thread is left waiting.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "server/storage/storage.h"
+
+namespace tivrel::server {
+
+class MessageHub {
+ public:
+  struct Timing {
+    std::chrono::milliseconds poll{500};         ///< between two reads of the message log
+    std::chrono::milliseconds heartbeat{15000};  ///< longest silence on a stream
+  };
+  explicit MessageHub(Storage& storage, Timing timing);
+  explicit MessageHub(Storage& storage);
+  ~MessageHub();
+  MessageHub(const MessageHub&) = delete;
+  MessageHub& operator=(const MessageHub&) = delete;
+
+  /// Starts polling; messages appended from now on are fanned out.
+  void start();
+  /// Ends every stream and the polling; later subscriptions end at once.
+  void stop();
+
+  class Subscription;
+  /// A new subscriber's queue; it leaves the hub when the last reference goes.
+  std::shared_ptr<Subscription> subscribe();
+  /// How many subscribers are open.
+  std::size_t subscriberCount() const;
+
+  /// What a subscriber receives after one wait.
+  struct Delivery {
+    std::vector<StoredMessage> messages;  ///< none when the wait timed out (time for a heartbeat)
+    bool stopped = false;                 ///< the hub has stopped: end the stream
+  };
+  /// Waits up to the heartbeat interval for the subscriber's next messages.
+  Delivery next(Subscription& subscription);
+  /// Queues messages for one subscriber only (a reconnecting client's missed messages).
+  void deliver(Subscription& subscription, std::vector<StoredMessage> messages);
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace tivrel::server

@@ -1,0 +1,86 @@
+#include "tests/server_accounts/service_under_test.h"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+
+#include "server/storage/storage.h"
+
+namespace tivrel::server::testing {
+namespace {
+
+MessageHub::Timing fastTiming() {
+  return {std::chrono::milliseconds(20), std::chrono::milliseconds(100)};
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "tivrel-accounts-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ServiceInstance::ServiceInstance(const ServerConfig& config, Storage& storage, TestClock& clock)
+    : accounts_(config, storage, [&clock] { return clock.now(); }),
+      hub_(storage, fastTiming()),
+      context_{config, storage, accounts_, &hub_} {
+  registerAccountRoutes(http_, context_);
+  registerFileRoutes(http_, context_);
+  registerMessageRoutes(http_, context_);
+  http_.set_payload_max_length(8 * 1024 * 1024);
+  hub_.start();
+  port_ = http_.bind_to_any_port("127.0.0.1");
+  thread_ = std::thread([this] { http_.listen_after_bind(); });
+}
+
+ServiceInstance::~ServiceInstance() {
+  hub_.stop();
+  http_.stop();
+  thread_.join();
+}
+
+std::string ServiceInstance::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+httplib::Client ServiceInstance::client() const {
+  httplib::Client client("127.0.0.1", port_);
+  client.set_read_timeout(10, 0);
+  return client;
+}
+
+ServiceUnderTest::ServiceUnderTest(ServerConfig base) : config(std::move(base)) {
+  config.dataDir = dir.path().string();
+  storage = openSqliteStorage((dir.path() / "service.sqlite").string());
+  instance = std::make_unique<ServiceInstance>(config, *storage, clock);
+}
+
+std::unique_ptr<ServiceInstance> ServiceUnderTest::secondInstance() {
+  return std::make_unique<ServiceInstance>(config, *storage, clock);
+}
+
+JsonReply jsonReply(const httplib::Result& result) {
+  if (!result) return {};
+  auto body = nlohmann::json::parse(result->body, nullptr, false);
+  return {result->status, body.is_discarded() ? nlohmann::json() : body};
+}
+
+JsonReply ServiceUnderTest::post(const std::string& path, const nlohmann::json& body,
+                                 const std::string& token) {
+  httplib::Headers headers;
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  return jsonReply(instance->client().Post(path.c_str(), headers, body.dump(), "application/json"));
+}
+
+nlohmann::json ServiceUnderTest::signUpAnonymous() {
+  const auto reply = post("/v1/accounts/anonymous", nlohmann::json::object());
+  if (reply.status != 200) throw std::runtime_error("anonymous sign-up failed");
+  return reply.body;
+}
+
+}  // namespace tivrel::server::testing
