@@ -8,6 +8,7 @@ namespace tivrel::resources {
 
 /// The resources folder (found beside the program, in the install prefix, or set).
 const std::string& root();
+/// Sets the resources folder; an empty dir returns to the one found beside the program.
 void setRoot(const std::string& dir);
 /// The file for a resource path, trying the known extensions (.svg, .png, .wav, .ogg,
 /// .json, .txt) when the path has none; none when missing.

@@ -1,0 +1,34 @@
+#include "app/game_setup.h"
+
+#include <filesystem>
+
+#include "Scripts/GameComponents.h"
+#include "platform/audio.h"
+#include "platform/capture.h"
+#include "platform/engine/ui/controls.h"
+#include "platform/engine/ui/sprite_store.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/resources.h"
+
+namespace tivrel::app {
+
+void registerComponentTypes() {
+  ui::registerComponents();
+  audio::registerComponents();
+  registerGameComponents();
+}
+
+void prepareGame(Engine& engine, const AppOptions& options) {
+  if (!options.dataDir.empty()) datafolder::set(options.dataDir);
+  const std::string& data = datafolder::path();
+  log::setFile((std::filesystem::path(data) / "tivrel.log").string());
+  preferences::open(data);
+  if (!options.resourcesDir.empty()) resources::setRoot(options.resourcesDir);
+  ui::setSpriteResolver([](const std::string& path) { return resources::find(path); });
+  log::info("[App] data in " + data + ", resources in " + resources::root());
+  engine.setSceneResolver(
+      [](const std::string& name) { return resources::find("Scenes/" + name); });
+}
+
+}  // namespace tivrel::app

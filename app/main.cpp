@@ -1,0 +1,130 @@
+// The game's program: a window with the real clock, or headless with the virtual clock and
+// the automation driver reading commands.
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/app_options.h"
+#include "app/driver/driver.h"
+#include "app/game_setup.h"
+#include "platform/audio.h"
+#include "platform/engine/ui/display.h"
+#include "platform/engine/ui/screen.h"
+#include "platform/log.h"
+
+namespace tivrel::app {
+namespace {
+
+constexpr auto kFrameTime = std::chrono::microseconds(1'000'000 / 60);
+
+bool haveDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<ui::Display> openDisplay(const AppOptions& options) {
+  ui::Display::Options display;
+  display.width = options.width;
+  display.height = options.height;
+  display.headless = options.headless;
+  auto opened = ui::Display::open(display);
+  if (opened) screen::setSafeAreaTop(options.safeAreaTop);
+  return opened;
+}
+
+void startFirstScene(Engine& engine, const AppOptions& options) {
+  registerComponentTypes();
+  prepareGame(engine, options);
+  if (!engine.loadSceneNow(kFirstScene)) {
+    log::error(std::string("[App] cannot load the scene ") + kFirstScene + ": " +
+               engine.lastSceneError());
+  }
+}
+
+// Frames at about 60 a second until the window closes or the game quits.
+void runWindow(Engine& engine) {
+  auto next = std::chrono::steady_clock::now();
+  while (!engine.quitRequested()) {
+    engine.step();
+    next += kFrameTime;
+    auto now = std::chrono::steady_clock::now();
+    if (next < now) next = now;
+    std::this_thread::sleep_until(next);
+  }
+  engine.sendAppQuit();
+}
+
+int runHeadless(const AppOptions& options) {
+  std::ifstream file;
+  if (options.driveFile != "-") {
+    file.open(options.driveFile);
+    if (!file) {
+      std::cerr << "tivrel: cannot read " << options.driveFile << "\n";
+      return 2;
+    }
+  }
+  std::istream& commands = options.driveFile == "-" ? std::cin : file;
+  auto display = openDisplay(options);
+  if (!display) {
+    std::cerr << "tivrel: cannot open the offscreen display (see the log)\n";
+    return 1;
+  }
+  auto clock = std::make_unique<VirtualClock>();
+  VirtualClock& virtualClock = *clock;
+  Engine engine(std::move(clock));
+  engine.setFrameStages(display.get());
+  driver::Driver driver({engine, *display, virtualClock});
+  startFirstScene(engine, options);
+  driver.run(commands, std::cout);
+  engine.setFrameStages(nullptr);
+  return 0;
+}
+
+int runWindowed(const AppOptions& options) {
+  if (!haveDisplay()) {
+    std::cerr << "tivrel: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+                 "Run it under a desktop, or headless: tivrel --headless --drive -\n";
+    return 1;
+  }
+  auto display = openDisplay(options);
+  if (!display) {
+    std::cerr << "tivrel: cannot open a window (see the log)\n";
+    return 1;
+  }
+  Engine engine(makeRealClock());
+  engine.setFrameStages(display.get());
+  startFirstScene(engine, options);
+  runWindow(engine);
+  engine.setFrameStages(nullptr);
+  return 0;
+}
+
+}  // namespace
+}  // namespace tivrel::app
+
+int main(int argc, char** argv) {
+  using namespace tivrel::app;
+  auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "tivrel: " << parsed.error << "\n" << usage();
+    return 2;
+  }
+  const AppOptions& options = parsed.options;
+  if (options.help) {
+    std::cout << usage();
+    return 0;
+  }
+  if (options.headless) {
+    // Headless runs touch no screen and no sound card.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  int code = options.headless ? runHeadless(options) : runWindowed(options);
+  tivrel::audio::shutdown();
+  return code;
+}

@@ -1,0 +1,128 @@
+#include "platform/desktop/audio/audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/desktop/audio/audio_clip.h"
+#include "platform/log.h"
+
+namespace tivrel::desktop::audiodevice {
+namespace {
+
+constexpr int kRate = 22050;
+constexpr int kInitialChannels = 16;
+
+struct Device {
+  bool tried = false;
+  bool opened = false;
+  bool subsystemStarted = false;
+  VoiceId nextVoice = 1;
+  std::vector<VoiceId> channelVoice;  // which voice owns each channel
+};
+
+Device& device() {
+  static Device d;
+  return d;
+}
+
+int toMixVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// The channel the voice still owns, or -1.
+int channelOf(VoiceId voice) {
+  if (voice == 0) return -1;
+  auto& owners = device().channelVoice;
+  auto it = std::find(owners.begin(), owners.end(), voice);
+  return it == owners.end() ? -1 : static_cast<int>(it - owners.begin());
+}
+
+int freeChannel() {
+  auto& owners = device().channelVoice;
+  for (size_t c = 0; c < owners.size(); ++c) {
+    if (!Mix_Playing(static_cast<int>(c))) return static_cast<int>(c);
+  }
+  size_t grown = owners.size() * 2;
+  Mix_AllocateChannels(static_cast<int>(grown));
+  int first = static_cast<int>(owners.size());
+  owners.resize(grown, 0);
+  return first;
+}
+
+}  // namespace
+
+bool open() {
+  Device& d = device();
+  if (d.tried) return d.opened;
+  d.tried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log::warning(std::string("[Audio] no audio (") + SDL_GetError() + "); playing silently");
+    return false;
+  }
+  d.subsystemStarted = true;
+  if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    log::warning(std::string("[Audio] cannot open audio (") + Mix_GetError() +
+                 "); playing silently");
+    return false;
+  }
+  Mix_AllocateChannels(kInitialChannels);
+  d.channelVoice.assign(kInitialChannels, 0);
+  d.opened = true;
+  log::info(std::string("[Audio] opened with driver ") + SDL_GetCurrentAudioDriver());
+  return true;
+}
+
+bool format(int& rate, int& channels, int& bytesPerSample) {
+  if (!open()) return false;
+  Uint16 fmt = 0;
+  if (Mix_QuerySpec(&rate, &fmt, &channels) == 0) return false;
+  bytesPerSample = SDL_AUDIO_BITSIZE(fmt) / 8;
+  return true;
+}
+
+VoiceId start(Mix_Chunk* chunk, bool loop, float volume) {
+  if (!chunk || !open()) return 0;
+  int channel = freeChannel();
+  Mix_Volume(channel, toMixVolume(volume));
+  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    log::warning(std::string("[Audio] cannot play: ") + Mix_GetError());
+    return 0;
+  }
+  VoiceId voice = device().nextVoice++;
+  device().channelVoice[static_cast<size_t>(channel)] = voice;
+  return voice;
+}
+
+void halt(VoiceId voice) {
+  int c = channelOf(voice);
+  if (c < 0) return;
+  Mix_HaltChannel(c);
+  device().channelVoice[static_cast<size_t>(c)] = 0;
+}
+
+void pause(VoiceId voice) {
+  if (int c = channelOf(voice); c >= 0) Mix_Pause(c);
+}
+
+void resume(VoiceId voice) {
+  if (int c = channelOf(voice); c >= 0) Mix_Resume(c);
+}
+
+void setVolume(VoiceId voice, float volume) {
+  if (int c = channelOf(voice); c >= 0) Mix_Volume(c, toMixVolume(volume));
+}
+
+void close() {
+  Device& d = device();
+  if (d.opened) Mix_HaltChannel(-1);
+  clearClipCache();
+  if (d.opened) Mix_CloseAudio();
+  if (d.subsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  d = Device{};
+}
+
+}  // namespace tivrel::desktop::audiodevice

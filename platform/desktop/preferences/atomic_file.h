@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file replacement that a crash cannot tear: the new content is written to a temporary
+// file in the same folder, flushed to disk, renamed over the old file, and the folder flushed.
+#include <string>
+#include <string_view>
+
+namespace tivrel::desktop {
+
+/// Replaces the file at path with content atomically; false (and a logged error) on failure,
+/// in which case the previous file is left as it was.
+bool writeFileAtomically(const std::string& path, std::string_view content);
+
+/// The prefix of the temporary files writeFileAtomically leaves behind if killed mid-write.
+std::string temporaryPrefix(const std::string& path);
+
+/// Removes temporary files an interrupted writeFileAtomically left beside path.
+void removeStaleTemporaries(const std::string& path);
+
+}  // namespace tivrel::desktop
