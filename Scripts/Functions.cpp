@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <string>
+
+#include "Scripts/AppHandler.h"
+#include "Scripts/SoundHandler.h"
+#include "platform/log.h"
 
 namespace tivrel {
 namespace {
@@ -54,6 +60,46 @@ std::optional<std::chrono::year_month_day> parseDayString(std::string_view text)
       std::chrono::day{static_cast<unsigned>(digitsValue(text.substr(0, 2)))}};
   if (!date.ok() || date.year() == std::chrono::year{0}) return std::nullopt;
   return date;
+}
+
+// The height in pixels of the screen strip above the safe area.
+float topInset() {
+  const screen::SafeArea area = screen::safeArea();
+  return static_cast<float>(screen::height()) - (area.height + area.y);
+}
+
+// Depth first in child order, inactive objects included; `parent` itself is not tested.
+template <class Matches>
+Object* findDescendant(const Object& parent, const Matches& matches) {
+  for (Object* child : parent.children()) {
+    if (matches(*child)) return child;
+    if (Object* found = findDescendant(*child, matches)) return found;
+  }
+  return nullptr;
+}
+
+// As findDescendant, warning for every object whose descendants hold no match.
+Object* findTaggedDescendant(const Object& parent, std::string_view tag) {
+  for (Object* child : parent.children()) {
+    if (child->tag() == tag) return child;
+    if (Object* found = findTaggedDescendant(*child, tag)) return found;
+  }
+  log::warning("No child tagged \"" + std::string(tag) + "\" found in \"" + parent.name() + "\"");
+  return nullptr;
+}
+
+void logMissingParent(std::string_view what) {
+  log::error("Parent object is missing: cannot look for the child " + std::string(what));
+}
+
+void playEffect(const std::string& effect, float volume) {
+  Object* player = Engine::current().findByName("SoundHandler");
+  SoundsHandler* sounds = player ? player->getComponent<SoundsHandler>() : nullptr;
+  if (!sounds) {
+    log::warning("No effects player named \"SoundHandler\" to play \"" + effect + "\"");
+    return;
+  }
+  sounds->PlayOnce(effect, volume);
 }
 
 std::string padded(unsigned value, std::size_t width) {
@@ -134,5 +180,87 @@ std::int32_t Functions::CalculateDaysBetweenDates(std::string_view date1, std::s
   const auto days = (std::chrono::sys_days{*second} - std::chrono::sys_days{*first}).count();
   return static_cast<std::int32_t>(days < 0 ? -days : days);
 }
+
+Routine Functions::AdjustForSafeArea(Ref<VerticalLayout> layoutGroup, int additionalSpaceFromTop,
+                                     bool addAdditionalSpaceFromTop) {
+  co_await endOfFrame();
+  const float inset = topInset();
+  if (!layoutGroup) co_return;
+  const float extra = CalculateAdditionalTopPadding(inset, *layoutGroup);
+  Padding padding = layoutGroup->padding();
+  // The default rounding mode sends halves to the even neighbour.
+  padding.top += static_cast<int>(std::nearbyint(extra)) +
+                 (addAdditionalSpaceFromTop ? additionalSpaceFromTop : 0);
+  layoutGroup->setPadding(padding);
+  rebuildLayoutNow(layoutGroup->object());
+}
+
+float Functions::CalculateAdditionalTopPadding(float safeAreaTop,
+                                               const VerticalLayout& layoutGroup) {
+  const Object& group = layoutGroup.object();
+  if (group.childCount() == 0) return safeAreaTop;
+  // Every object carries a rectangle, so the first child always has a set height.
+  return safeAreaTop + 0.5f * group.child(0)->rect().sizeDelta().y;
+}
+
+Routine Functions::adjustObjectGroupSafeArea(Ref<Object> Container) {
+  co_await endOfFrame();
+  const float inset = topInset();
+  if (!Container) co_return;
+  Container->rect().setOffsetMax({0, -inset});
+  rebuildLayoutNow(*Container);
+}
+
+Object* Functions::FindChildByName(Object* parent, std::string_view name) {
+  if (!parent) {
+    logMissingParent("named \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  return findDescendant(*parent, [name](const Object& o) { return o.name() == name; });
+}
+
+Object* Functions::FindChildWithTag(Object* parent, std::string_view tag) {
+  if (!parent) {
+    logMissingParent("tagged \"" + std::string(tag) + "\"");
+    return nullptr;
+  }
+  return findTaggedDescendant(*parent, tag);
+}
+
+Object* Functions::GetChildWithName(Object* obj, std::string_view name) {
+  if (!obj) {
+    logMissingParent("named \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  if (obj->name() == name) return obj;
+  return findDescendant(*obj, [name](const Object& o) { return o.name() == name; });
+}
+
+void Functions::toggleAllChildrenOfTag(std::string_view tag, bool value) {
+  Object* tagged = Engine::current().findWithTag(tag);
+  if (!tagged) {
+    log::warning("No active object tagged \"" + std::string(tag) + "\" to show or hide");
+    return;
+  }
+  toggleAllChildrenOfObject(tagged, value);
+}
+
+void Functions::toggleAllChildrenOfObject(Object* object, bool value) {
+  if (!object) {
+    log::warning("No object given to show or hide its children");
+    return;
+  }
+  for (Object* child : object->children()) child->setActive(value);
+}
+
+AppHandler* Functions::getAppHandler() {
+  Object* shell = Engine::current().findByName("AppHandler");
+  return shell ? shell->getComponent<AppHandler>() : nullptr;
+}
+
+void Functions::playPop(float volume) { playEffect("pop", volume); }
+void Functions::playTing(float volume) { playEffect("ting", volume); }
+void Functions::playWin(float volume) { playEffect("win", volume); }
+void Functions::playLose(float volume) { playEffect("lose", volume); }
 
 }  // namespace tivrel

@@ -1,14 +1,19 @@
 #pragma once
 // The game's static helpers: colour texts, names shown on right-to-left labels, day strings
-// and the number of days between two of them.
+// and the number of days between two of them, the safe-area padding routines, searches of
+// the object tree by name and tag, and one call per sound effect.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/engine.h"
 #include "platform/engine/geometry.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 namespace tivrel {
+
+class AppHandler;
 
 class Functions {
  public:
@@ -31,7 +36,44 @@ class Functions {
   /// std::invalid_argument naming the first argument that is not such a date.
   static std::int32_t CalculateDaysBetweenDates(std::string_view date1, std::string_view date2);
 
+  /// Stepped routine: at the end of the frame adds the top inset, half the first child's set
+  /// height and, when `addAdditionalSpaceFromTop`, `additionalSpaceFromTop` to the group's top
+  /// padding, then lays the group out. Each run adds again.
+  static Routine AdjustForSafeArea(Ref<VerticalLayout> layoutGroup, int additionalSpaceFromTop,
+                                   bool addAdditionalSpaceFromTop);
+  /// Stepped routine: at the end of the frame lowers the container's top edge by the top inset
+  /// (its upper-right corner offset becomes (0, -inset)), then lays it out.
+  static Routine adjustObjectGroupSafeArea(Ref<Object> Container);
+
+  /// The first descendant of `parent` named `name` (depth first, inactive ones included), or
+  /// null; `parent` itself is not tested. A missing parent is logged as an error.
+  static Object* FindChildByName(Object* parent, std::string_view name);
+  /// The first descendant of `parent` tagged `tag`, found like FindChildByName. Every object
+  /// whose descendants hold no match is logged as a warning naming the tag and that object.
+  static Object* FindChildWithTag(Object* parent, std::string_view tag);
+  /// `obj` itself when it is named `name`, else its first descendant so named, or null.
+  static Object* GetChildWithName(Object* obj, std::string_view name);
+  /// Shows (`value` true) or hides every direct child of the first active object tagged `tag`.
+  static void toggleAllChildrenOfTag(std::string_view tag, bool value);
+  /// Shows or hides every direct child of `object`; `object` itself is left as it is.
+  static void toggleAllChildrenOfObject(Object* object, bool value);
+  /// The `AppHandler` on the active object named "AppHandler", or null.
+  static AppHandler* getAppHandler();
+
+  /// Plays the click effect "pop" on the effects player named "SoundHandler".
+  static void playPop(float volume);
+  /// Plays the letter-colouring effect "ting".
+  static void playTing(float volume);
+  /// Plays the win effect "win".
+  static void playWin(float volume);
+  /// Plays the lose effect "lose".
+  static void playLose(float volume);
+
  private:
+  /// The extra top padding for a group: `safeAreaTop` plus half the height set on its first
+  /// child, or `safeAreaTop` alone when it has no children.
+  static float CalculateAdditionalTopPadding(float safeAreaTop, const VerticalLayout& layoutGroup);
+
   /// True when every character is a Latin letter A-Z or a-z (the empty text included).
   static bool IsEnglishLettersOnly(std::string_view input);
 };

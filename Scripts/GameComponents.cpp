@@ -1,0 +1,26 @@
+#include "Scripts/GameComponents.h"
+
+#include "Scripts/AppHandler.h"
+#include "Scripts/Cell.h"
+#include "Scripts/GameHandler.h"
+#include "Scripts/LetterKey.h"
+#include "Scripts/MusicHandler.h"
+#include "Scripts/Row.h"
+#include "Scripts/SoundHandler.h"
+#include "Scripts/Tries.h"
+#include "platform/engine.h"
+
+namespace tivrel {
+
+void registerGameComponents() {
+  registerComponent<AppHandler>("AppHandler");
+  registerComponent<MusicHandler>("MusicHandler");
+  registerComponent<SoundsHandler>("SoundsHandler");
+  registerComponent<Cell>("Cell");
+  registerComponent<Row>("Row");
+  registerComponent<Tries>("Tries");
+  registerComponent<LetterKey>("LetterKey");
+  registerComponent<GameHandler>("GameHandler");
+}
+
+}  // namespace tivrel
