@@ -1,0 +1,34 @@
+// The desktop's native dialog without a display, and the choice of the dialog in use.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/desktop/native_dialog/sdl_message_box.h"
+#include "tests/bridge/scripted_dialog.h"
+#include "tests/desktop/log_capture.h"
+
+namespace tivrel::nativedialog {
+namespace {
+
+TEST(NativeDialog, WithoutADisplayItIsLoggedAndCountsAsDismissed) {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  testing::LogCapture log;
+  SdlMessageBox box;
+  Request request{"דרגו אותנו", "הודעה", {{"בטח!", -1}, {"יותר מאוחר", -3}}, true};
+  EXPECT_EQ(box.show(request), std::nullopt);
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "Could not show the dialog \"דרגו אותנו\""));
+}
+
+TEST(NativeDialog, AnInstalledDialogStandsInUntilRemoved) {
+  EXPECT_NE(dynamic_cast<SdlMessageBox*>(current().get()), nullptr);
+  auto scripted = std::make_shared<testing::ScriptedDialog>("כן");
+  install(scripted);
+  EXPECT_EQ(current(), scripted);
+  EXPECT_EQ(current()->show({"t", "m", {{"לא", 4}, {"כן", 9}}, true}), 9);
+  install(nullptr);
+  EXPECT_NE(dynamic_cast<SdlMessageBox*>(current().get()), nullptr);
+}
+
+}  // namespace
+}  // namespace tivrel::nativedialog

@@ -1,0 +1,48 @@
+#pragma once
+// A native dialog that answers as scripted: the button with a given label, or dismissed.
+// Installed for a test's lifetime in place of the desktop message box.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/java_bridge.h"
+#include "platform/native_dialog.h"
+
+namespace tivrel::testing {
+
+class ScriptedDialog : public nativedialog::Dialog {
+ public:
+  /// Answers every dialog with the button labelled so, or dismisses it when none.
+  explicit ScriptedDialog(std::optional<std::string> choice) : choice_(std::move(choice)) {}
+
+  std::optional<int> show(const nativedialog::Request& request) override {
+    shown.push_back(request);
+    shownOnUiThread = java::isUiThread();
+    if (!choice_) return std::nullopt;
+    for (const auto& b : request.buttons) {
+      if (b.label == *choice_) return b.id;
+    }
+    return std::nullopt;
+  }
+
+  /// The requests shown, in order.
+  std::vector<nativedialog::Request> shown;
+  /// Whether the last one was shown on the UI thread.
+  bool shownOnUiThread = false;
+
+ private:
+  std::optional<std::string> choice_;
+};
+
+/// Installs a dialog while it lives, then returns to the platform's own.
+class InstalledDialog {
+ public:
+  explicit InstalledDialog(std::shared_ptr<nativedialog::Dialog> dialog) {
+    nativedialog::install(std::move(dialog));
+  }
+  ~InstalledDialog() { nativedialog::install(nullptr); }
+  InstalledDialog(const InstalledDialog&) = delete;
+  InstalledDialog& operator=(const InstalledDialog&) = delete;
+};
+
+}  // namespace tivrel::testing
