@@ -1,15 +1,32 @@
 #pragma once
-// The backend component's stored forms: the games text kept in the user document and the
-// user document's fields, with the conversions between them and the in-memory records.
+// The backend component: the one live component through which the game reaches the hosted
+// document database, authentication service and file store, push messages and the Google
+// sign-in client. It holds the signed-in user, signs in and provisions users, writes their
+// games, profile, presence and statistics, and reads the lowest usable app version. Also the
+// stored forms: the games text kept in the user document and the user document's fields, with
+// the conversions between them and the in-memory records.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Scripts/GameState.h"
 #include "Scripts/User.h"
+#include "platform/auth.h"
+#include "platform/database.h"
+#include "platform/engine.h"
+#include "platform/filestore.h"
+#include "platform/google_signin.h"
+#include "platform/notifications.h"
+#include "platform/push.h"
 #include "platform/time.h"
 
 namespace tivrel {
@@ -74,8 +91,117 @@ class GamesJson {
   static GamesJson FromJson(std::string_view text);
 };
 
-class FirebaseHandler {
+/// What the backend reaches the hosted services through. The app fills it in before the first
+/// scene loads; the services it points at are the app's and must outlive the run.
+struct BackendConfig {
+  /// The document database.
+  db::Database* database = nullptr;
+  /// The authentication service.
+  Auth* auth = nullptr;
+  /// The file store for profile pictures.
+  FileStore* storage = nullptr;
+  /// The push-message service.
+  Push* push = nullptr;
+  /// Local notifications, where push messages are shown.
+  Notifications* notifications = nullptr;
+  /// The Google sign-in client.
+  GoogleSignIn* googleSignIn = nullptr;
+  /// Where and as which application Google sign-in happens; no client id: not configured.
+  GoogleSignInConfig google;
+  /// The data folder this device keeps the sign-in and its files in; must be writable.
+  std::string dataFolder;
+  /// With the embedded service: whether it is listening (asked once, on a worker thread).
+  /// Empty for a remote service, whose being down shows up as failed sign-ins and writes.
+  std::function<bool()> embeddedServiceListening;
+};
+
+/// Why the backend could not start, named in its log line.
+enum class BackendPrerequisite {
+  /// Everything this device needs is there.
+  Available,
+  /// A service client or the data folder was not given.
+  MissingConfiguration,
+  /// The data folder cannot be created or written.
+  DataFolderNotWritable,
+  /// The embedded service is not listening.
+  EmbeddedServiceNotListening,
+};
+
+class FirebaseHandler : public Component {
  public:
+  /// The single live component; null before one is created or after it is destroyed.
+  static FirebaseHandler* Instance();
+  /// Sets what components created from now on start with (call before the first scene loads).
+  static void configure(BackendConfig config);
+
+  /// The document database; set by start-up, null before. Scenes read their collections here.
+  db::Database* database = nullptr;
+
+  /// True once start-up has completed.
+  bool IsFirebaseInitialized() const { return initialized_; }
+  /// The failed prerequisite once the start-up check has failed; none while starting or when
+  /// started. The sign-in scene tells the player about it.
+  std::optional<BackendPrerequisite> startupFailure() const { return startupFailure_; }
+  /// The signed-in user, or null.
+  std::shared_ptr<User> getUser() const { return user_; }
+  /// True while a provider sign-in or the provisioning of a user is under way.
+  bool signInRunning() const { return *signInUnderWay_; }
+  /// The name of a start-up prerequisite as the log writes it ("DataFolderNotWritable").
+  static std::string_view PrerequisiteName(BackendPrerequisite prerequisite);
+
+  /// Keeps the first live component and starts it; a later copy destroys its object.
+  void awake() override;
+  /// Ends the push subscription and gives up being the live component.
+  void onDestroy() override;
+
+  /// The lowest usable app version from "settings"/"currentVersion": [x, y, z], or [0, 0, 0]
+  /// (with a warning) when the document is missing.
+  Task<std::array<std::int32_t, 3>> GetCurrentVersion();
+
+  /// Google sign-in, then the authentication service with its ID token: the user handle, or
+  /// none when either refuses (the Google client's failures are logged).
+  Task<std::optional<AuthUser>> SignInWithGoogleAsync();
+  /// Anonymous sign-in: the user handle, or none (logged) when it fails.
+  Task<std::optional<AuthUser>> SignInAnonymouslyAsync();
+  /// Apple sign-in is not offered here: logs a warning and answers (none, none) at once.
+  Task<std::pair<std::optional<std::string>, std::optional<AuthUser>>> SignInAppleAsync();
+  /// Loads the user document of `firebaseUser`, or (re)creates it when it is missing, deleted,
+  /// or an anonymous sign-in brings a username; the result is the user now held here.
+  Task<std::shared_ptr<User>> HandleFirestoreUser(AuthUser firebaseUser,
+                                                  tivrel::loginType loginType,
+                                                  std::optional<std::string> username);
+  /// Whole words of the word list, drawn with the shared generator, until the text has at least
+  /// minLength characters and at most maxLength. Throws std::invalid_argument when
+  /// minLength > 0 and minLength > maxLength - 2, where it might never end.
+  std::string GenerateRandomString(std::int32_t minLength, std::int32_t maxLength);
+
+  /// Writes "games", "winCount" and "comboCount" of the user's existing document; returns at
+  /// once and logs a failure. A user deleted during this run is not written.
+  void SaveGamesToUser(const User& user);
+  /// Sets "username" of the user's document.
+  Task<void> saveUsername(const User& user, std::string username);
+  /// The "username" of a user document; none when there is no document or no text there.
+  Task<std::optional<std::string>> getUsernameById(std::string userId);
+  /// Marks the signed-in user online now ("lastOnline", "isOnline" true in one update).
+  Task<void> updateLastOnline();
+  /// Marks the signed-in user offline.
+  Task<void> setOffline();
+  /// Marks the user offline, signs out of the authentication service and drops the user;
+  /// a failure is logged and ends it at that step.
+  void logOut();
+  /// Drops the user at once and replaces its document with a blank one marked deleted and
+  /// offline, then signs out; nothing of the deleted account is written again.
+  void logOutAndDelete();
+  /// Stores the PNG bytes at "Profiles/" + id, sets the document's "profileImage" to the
+  /// download URL and calls `callback` with it; completes with the URL, or none when the upload
+  /// failed (logged).
+  Task<std::optional<std::string>> uploadAvatar(std::string id,
+                                                std::vector<std::uint8_t> imageBytes,
+                                                std::function<void(const std::string&)> callback);
+  /// Counts one game result in today's "statistics" document, creating it when absent; a
+  /// failure is logged and skips the remaining steps.
+  void addStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries);
+
   /// A whole user document for `user` with fresh games dated today (the user's own games are
   /// not stored here), "deleted" false, "isOnline" true and "lastOnline" now.
   static nlohmann::json ToFirestoreDocument(const User& user);
@@ -95,9 +221,48 @@ class FirebaseHandler {
   static Games ConvertJsonToGames(std::string_view gamesJson);
 
  private:
+  friend struct FirebaseHandlerTestAccess;
+
+  void InitializeFirebase();
+  /// Takes the prerequisite check's answer on the main thread: the handles, or the failure.
+  void FinishInitialization(BackendPrerequisite prerequisite);
+  /// What is missing of this device's own needs, checked on a worker thread.
+  static BackendPrerequisite CheckPrerequisites(const BackendConfig& config);
+  void InitializeFirebaseMessaging();
+  void OnMessageReceived(const PushMessage& message);
+  void ShowLocalNotification(const std::string& title, const std::string& body);
+  Task<void> runLogOut();
+  Task<void> runLogOutAndDelete(std::shared_ptr<User> blank);
+  Task<void> runAddStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries);
+  Task<std::optional<AuthUser>> runGoogleSignIn();
+  Task<std::shared_ptr<User>> runHandleFirestoreUser(AuthUser firebaseUser,
+                                                     tivrel::loginType loginType,
+                                                     std::optional<std::string> username);
+  /// Whether another sign-in may start now; logs the one it turns away.
+  bool admitSignIn(std::string_view which);
+
+  /// A nonce of `length` characters of the nonce alphabet from the cryptographic source;
+  /// throws std::invalid_argument when length is not positive.
+  static std::string GenerateRandomStringApple(std::int32_t length);
+  /// The SHA-256 digest of the nonce's UTF-8 bytes as 64 lowercase hexadecimal digits.
+  static std::string GenerateSHA256NonceFromRawNonce(std::string_view rawNonce);
+
+  /// The service's typed value of a point in time.
+  static nlohmann::json TimestampValue(UtcTime time);
   static GameStateJson ConvertToGameStateJson(const GameState& gameState);
   static Games ConvertToGames(const GamesJson& gamesJson);
   static GameState ConvertToGameState(const GameStateJson& gameStateJson);
+
+  BackendConfig config_;
+  Auth* auth = nullptr;
+  FileStore* storage = nullptr;
+  bool initialized_ = false;
+  std::optional<BackendPrerequisite> startupFailure_;
+  std::shared_ptr<User> user_;
+  std::optional<int> pushSubscription_;
+  std::shared_ptr<bool> signInUnderWay_ = std::make_shared<bool>(false);
+  /// Ids of accounts deleted during this run, until they sign in again.
+  std::set<std::string> deletedUserIds_;
 };
 
 }  // namespace tivrel

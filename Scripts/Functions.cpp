@@ -9,6 +9,7 @@
 
 #include "Scripts/AppHandler.h"
 #include "Scripts/SoundHandler.h"
+#include "platform/crypto.h"
 #include "platform/log.h"
 
 namespace tivrel {
@@ -262,5 +263,11 @@ void Functions::playPop(float volume) { playEffect("pop", volume); }
 void Functions::playTing(float volume) { playEffect("ting", volume); }
 void Functions::playWin(float volume) { playEffect("win", volume); }
 void Functions::playLose(float volume) { playEffect("lose", volume); }
+
+bool Functions::isUsernameValid(std::string_view username) {
+  const std::size_t length = crypto::utf16Length(username);
+  if (length < 2 || length > 10) return false;
+  return crypto::matchesCharacterClass(username, {{U'\u05D0', U'\u05EA'}, {U'0', U'9'}});
+}
 
 }  // namespace tivrel

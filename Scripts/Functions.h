@@ -36,6 +36,10 @@ class Functions {
   /// std::invalid_argument naming the first argument that is not such a date.
   static std::int32_t CalculateDaysBetweenDates(std::string_view date1, std::string_view date2);
 
+  /// True when the name is 2 to 10 UTF-16 code units long and made only of the Hebrew letters
+  /// alef to tav (final forms included) and the digits 0 to 9.
+  static bool isUsernameValid(std::string_view username);
+
   /// Stepped routine: at the end of the frame adds the top inset, half the first child's set
   /// height and, when `addAdditionalSpaceFromTop`, `additionalSpaceFromTop` to the group's top
   /// padding, then lays the group out. Each run adds again.

@@ -2,7 +2,10 @@
 
 #include "Scripts/AppHandler.h"
 #include "Scripts/Cell.h"
+#include "Scripts/FirebaseHandler.h"
 #include "Scripts/GameHandler.h"
+#include "Scripts/GenericLayoutAdjuster.h"
+#include "Scripts/LayoutAdjuster.h"
 #include "Scripts/LetterKey.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/Row.h"
@@ -21,6 +24,9 @@ void registerGameComponents() {
   registerComponent<Tries>("Tries");
   registerComponent<LetterKey>("LetterKey");
   registerComponent<GameHandler>("GameHandler");
+  registerComponent<LayoutAdjuster>("LayoutAdjuster");
+  registerComponent<GenericLayoutAdjuster>("GenericLayoutAdjuster");
+  registerComponent<FirebaseHandler>("FirebaseHandler");
 }
 
 }  // namespace tivrel

@@ -1,16 +1,128 @@
 #pragma once
-// The game scene's controller. For now it holds the list operation with which a lost game
-// makes room for two more tries.
+// The game scene's controller: sets the board, the keyboard and the enter key up from the
+// stored game, reads today's word, takes letters, erasures and guesses, asks the
+// vocalisation service whether a guess is a word, colours cells and keys, and decides after
+// each accepted guess whether the game is won, goes on or is lost.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "Scripts/GameState.h"
+#include "Scripts/LetterKey.h"
+#include "Scripts/Tries.h"
+#include "platform/database.h"
+#include "platform/engine.h"
 
 namespace tivrel {
 
-class GameHandler {
+class AppHandler;
+
+class GameHandler : public Component {
  public:
+  /// The vocalisation service's answer; JSON fields map by exact name.
+  struct NikudResponse {
+    /// A JSON text holding a `NikudData` object.
+    std::optional<std::string> nikud;
+    /// Not read.
+    std::int32_t CharsUsed = 0;
+    /// Not read.
+    std::optional<std::string> UserIp;
+    /// The record of a JSON text; none when it is not a JSON object with fields of these types.
+    static std::optional<NikudResponse> parse(std::string_view text);
+  };
+  /// The text the service received and the same text with vocalisation marks where known.
+  struct NikudData {
+    /// The text the service received.
+    std::optional<std::string> InputText;
+    /// The text with vocalisation marks added.
+    std::optional<std::string> OutputText;
+    /// The record of a JSON text; none when it is not a JSON object with fields of these types.
+    static std::optional<NikudData> parse(std::string_view text);
+  };
+
+  /// The label of the enter key when a guess is not a known word.
+  static constexpr const char* kNoSuchWordText = "מילה לא במאגר";
+  /// The label of the enter key when there is no word to play today.
+  static constexpr const char* kNoWordTodayText = "אין מילה להיום";
+
+  /// The scene's light-theme root; set in the scene.
+  Ref<Object> Light;
+  /// The scene's dark-theme root; set in the scene.
+  Ref<Object> Dark;
+  /// The board of the shown theme.
+  Ref<Tries> tries;
+  /// "solo" or "ad": the game this scene plays.
+  std::string currentGame = "solo";
+  /// The enter key of the shown theme.
+  Ref<Object> EnterKey;
+  /// The backspace key of the shown theme.
+  Ref<Object> Backspace;
+  /// The application shell, through which the signed-in user is reached.
+  Ref<AppHandler> appHandler;
+  /// The document database that holds today's words.
+  db::Database* db = nullptr;
+  /// Today's word; none until it has been read.
+  std::optional<std::string> word;
+  /// True once the read of today's word has been answered.
+  bool isWordFetched = false;
+  /// When true an enter press does not show the loading look.
+  bool enterKeyDisable = true;
+  /// The signed-in user's games, the shell's own object.
+  Games* games = nullptr;
+  /// The game this scene plays, inside `games`.
+  GameState* gameState = nullptr;
+  /// Every letter key of the shown theme by its letter.
+  std::map<std::string, Ref<LetterKey>> keyboard;
+  /// Light-theme popups; set in the scene.
+  Ref<Object> WinPopup, LosePopup, LoseRevealPopup, InfoPopup, SharePopup;
+  /// Dark-theme popups; set in the scene.
+  Ref<Object> WinPopup_dark, LosePopup_dark, LoseRevealPopup_dark, InfoPopup_dark, SharePopup_dark;
+
+  /// The database that scenes opened from now on read today's word from (not owned).
+  static void setDatabase(db::Database* database);
+  /// The vocalisation service's base address ("https://host"); the path is appended.
+  static void setNikudBaseAddress(std::string address);
+  /// The vocalisation service's base address in use.
+  static const std::string& nikudBaseAddress();
+
+  /// Finds the shell, applies the theme, finds the board and chooses the game.
+  void awake() override;
+  /// Finds the keys, restores the board and the keys, and starts reading today's word.
+  void start() override;
+  /// Turns the enter key's spinner while it shows.
+  void update() override;
+  /// Stops listening to the physical keyboard.
+  void onDestroy() override;
+
+  /// Types a letter into the current cell.
+  void setNextLetter(const std::string& letter);
+  /// Erases the last letter of the current row.
+  void backspace();
+  /// Submits the current row when it is full.
+  void checkWord();
+  /// Switches the enter key's state: "ClickEnter", "Reset", "FullWordEntered", "noSuchWord".
+  void EnterKeyHandler(std::string_view action);
+  /// Marks the enter key red with the not-in-list label.
+  void wordNotExist();
+  /// Makes letter keys do nothing.
+  void disableKeyboard();
+  /// Lets letter keys type again.
+  void enableKeyboard();
+  /// Starts a routine that, after `delay` seconds, shows (`value`) or hides the popup named
+  /// `type` of the shown theme and then runs `callback`.
+  Routine handlePopup(std::string type, float delay, bool value, std::function<void()> callback,
+                      bool firstTime);
+
+  /// Scene fields (the theme roots and the popups) and the command "checkWord".
+  void describe(Describer& d) override;
+
   /// Rotates `list` left by `shiftIndex` and drops its last `numberOfItemsToRemove` elements,
   /// in place. Throws std::invalid_argument for no list, a negative count or a `shiftIndex`
   /// not below the size, and std::out_of_range for a negative `shiftIndex`; when the two add up
@@ -33,6 +145,50 @@ class GameHandler {
     std::rotate(list->begin(), list->begin() + shiftIndex, list->end());
     list->resize(list->size() - static_cast<std::size_t>(numberOfItemsToRemove));
   }
+
+ private:
+  friend struct GameHandlerTestAccess;
+
+  // Set-up.
+  void InitKeyboard();
+  void InitSavedTries();
+  void InitEnterKey();
+  void InitPopup();
+  Routine FetchWordAndContinue();
+  void listenToPhysicalKeyboard();
+
+  // Word sources.
+  void getTodaysWord();
+  void takeTodaysWord(const Result<db::Document>& answer);
+  Routine CheckWordExists(std::string word, std::function<void(bool)> callback);
+
+  // The play loop.
+  std::string getCurrentTryWord() const;
+  Routine SubmitGuess(std::string guess);
+  void AnswerGuess(const std::string& guess, bool exists);
+  void UpdateLettersState();
+  void AddKeyboardIndicator(const LetterKey& key, std::int32_t status);
+  void setKeyStatus(LetterKey& key, std::int32_t status);
+  void setCellStatus(int row, int cell, std::int32_t status);
+  void IncreaseRow();
+  void ChangeEnterKeyText(const std::string& text);
+  void ChangeEnterToLoad();
+  void ChangeEnterToNotLoad();
+  void showOutcome(const std::string& name, std::function<void()> callback);
+  void showNoWordToday();
+  /// True while keys must leave the game alone: no game, a check pending, or a game over.
+  bool inputLocked() const;
+  Object* popupNamed(std::string_view type) const;
+
+  /// A guess has been sent and its answer not yet handled.
+  bool checkPending = false;
+  /// Failed reads of today's word so far (each is retried).
+  int wordReadFailures = 0;
+  /// Why there is no word to play, once the read has shown that there is none.
+  std::string noWordReason;
+  /// Listener ids of the physical keyboard.
+  int keyListener = -1;
+  int textListener = -1;
 };
 
 }  // namespace tivrel

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "Scripts/Functions.h"
+#include "platform/http.h"
+#include "platform/log.h"
 
 namespace tivrel {
 
@@ -28,6 +30,69 @@ std::string SavedLogin::ToJson() const {
   json["userId"] = userId;
   json["loginType"] = loginType;
   return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+namespace {
+
+// Runs a caller's callback; what it raises is written to the log and goes no further.
+template <class F>
+void runIgnoringErrors(F&& callback) {
+  try {
+    callback();
+  } catch (const std::exception& e) {
+    log::warning(std::string("[User] a picture callback raised: ") + e.what());
+  } catch (...) {
+    log::warning("[User] a picture callback raised an unknown error");
+  }
+}
+
+}  // namespace
+
+void User::InitiateImageLoading(Component& component, ImageLoadedDelegate onImageLoaded) {
+  if (profileImage.empty()) {
+    if (onImageLoaded) onImageLoaded();
+    return;
+  }
+  // A user held by a shared pointer is only touched while it is still held; one that is not
+  // is the caller's to keep alive.
+  std::weak_ptr<User> held = weak_from_this();
+  const bool shared = !held.expired();
+  User* self = this;
+  auto finish = [held, shared, self, onImageLoaded](std::optional<UserPicture> picture) {
+    std::shared_ptr<User> kept;
+    if (shared && !(kept = held.lock())) return;
+    User& user = kept ? *kept : *self;
+    if (picture) user.userImage = std::move(picture);
+    if (onImageLoaded) onImageLoaded();
+  };
+  component.startRoutine(LoadImage(
+      profileImage, [finish](UserPicture picture) { finish(std::move(picture)); },
+      [finish](const std::string&) { finish(std::nullopt); }));
+}
+
+Routine User::LoadImage(std::string url, PictureLoaded onLoaded, PictureFailed onFailed) {
+  http::Request request;
+  request.url = std::move(url);
+  request.timeouts.connect = kImageTimeLimit;
+  request.timeouts.total = kImageTimeLimit;
+  const auto answerTask = http::send(std::move(request));
+  const Result<http::Response> answer = co_await answerTask;
+  std::string failure;
+  std::optional<UserPicture> picture;
+  if (!answer) {
+    failure = answer.error().message;
+  } else if (!answer.value().ok()) {
+    failure = answer.value().statusText();
+  } else {
+    picture = UserPicture::FromBytes(answer.value().body);
+    if (!picture) failure = "the answer is not a PNG or JPEG image";
+  }
+  if (picture) {
+    if (onLoaded) runIgnoringErrors([&] { onLoaded(std::move(*picture)); });
+    co_return;
+  }
+  log::error("Loading the profile picture failed: " + failure);
+  if (onFailed) runIgnoringErrors([&] { onFailed(failure); });
 }
 
 SavedLogin SavedLogin::FromJson(std::string_view text) {

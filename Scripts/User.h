@@ -1,12 +1,17 @@
 #pragma once
 // The signed-in user as the running app holds it, and the record of the last sign-in kept in
 // the preference store.
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Scripts/GameState.h"
+#include "Scripts/UserPicture.h"
+#include "platform/engine.h"
 #include "platform/time.h"
 
 namespace tivrel {
@@ -20,8 +25,18 @@ enum class loginType : std::int32_t {
 };
 
 /// The signed-in user; one instance, shared by reference.
-class User {
+class User : public std::enable_shared_from_this<User> {
  public:
+  /// Called once the picture has been fetched, or at once when there is none to fetch.
+  using ImageLoadedDelegate = std::function<void()>;
+  /// Called with the fetched picture.
+  using PictureLoaded = std::function<void(UserPicture)>;
+  /// Called with the reason a picture could not be fetched.
+  using PictureFailed = std::function<void(const std::string&)>;
+
+  /// How long fetching a picture may take before it counts as failed.
+  static constexpr std::chrono::seconds kImageTimeLimit{10};
+
   /// A user with fresh games dated today and both counters at 0.
   User(tivrel::loginType loginType, std::string id, std::optional<std::string> username,
        std::string emailAddress, std::string profileImage);
@@ -39,12 +54,25 @@ class User {
   std::string profileImage;
   /// How the user signs in.
   tivrel::loginType loginType;
+  /// The profile picture once fetched; never stored.
+  std::optional<UserPicture> userImage;
   /// The day's pair of games.
   Games games;
   /// Games won.
   std::int32_t winCount = 0;
   /// The current run of daily wins.
   std::int32_t comboCount = 0;
+
+  /// Fetches `profileImage` with a routine run on `component`, keeps it in `userImage` and then
+  /// calls `onImageLoaded`; a picture that cannot be fetched is logged and `onImageLoaded` is
+  /// called without it. Without a picture address `onImageLoaded` is called at once. The user
+  /// should be held by a shared pointer: a user dropped meanwhile is not touched.
+  void InitiateImageLoading(Component& component, ImageLoadedDelegate onImageLoaded);
+  /// Stepped routine: fetches the picture at `url` (a plain GET, at most kImageTimeLimit) and
+  /// calls `onLoaded` with it; on failure writes an error line with the reason and calls
+  /// `onFailed` (if given) instead. Errors raised by the callbacks are ignored.
+  static Routine LoadImage(std::string url, PictureLoaded onLoaded,
+                           PictureFailed onFailed = nullptr);
 };
 
 /// The last sign-in, kept in the preference store as compact JSON.

@@ -1,5 +1,6 @@
-// Commands about the app around the game: pref, pause, focus, quit, log.
+// Commands about the app around the game: pref, pause, focus, quit, log, net.
 #include "app/driver/driver_commands.h"
+#include "platform/app_info.h"
 #include "platform/preferences.h"
 
 namespace tivrel::driver {
@@ -22,6 +23,14 @@ Answer appEvent(const std::string& name, const std::string& args,
   return ok();
 }
 
+// Fixes the reachability the game sees, so the offline paths can be driven on any machine.
+Answer net(const std::string& name) {
+  auto reachability = appinfo::reachabilityFromName(name);
+  if (!reachability) return error("net expects none, lan or mobile");
+  appinfo::setReachabilityOverride(reachability);
+  return ok();
+}
+
 }  // namespace
 
 void addAppCommands(Driver& driver) {
@@ -40,6 +49,7 @@ void addAppCommands(Driver& driver) {
     return ok();
   });
   driver.add("log", [&driver](const std::string&) { return block(driver.takeLog()); });
+  driver.add("net", [](const std::string& a) { return net(a); });
 }
 
 }  // namespace tivrel::driver

@@ -13,7 +13,7 @@ namespace tivrel::driver {
 void addTimeCommands(Driver& driver);
 /// click, type, key, text, active, color, sprite, screenshot, tree.
 void addUiCommands(Driver& driver);
-/// pref, pause, focus, quit, log.
+/// pref, pause, focus, quit, log, net.
 void addAppCommands(Driver& driver);
 
 /// The text without leading and trailing blanks.

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "server/storage/storage.h"
 
@@ -38,6 +39,8 @@ ServiceInstance::ServiceInstance(const ServerConfig& config, Storage& storage, T
   hub_.start();
   port_ = http_.bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { http_.listen_after_bind(); });
+  // A stop before the listening loop runs would never reach it.
+  while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 ServiceInstance::~ServiceInstance() {

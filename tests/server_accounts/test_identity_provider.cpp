@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "server/accounts/compact_jws.h"
 #include "server/accounts/token_text.h"
@@ -73,6 +74,8 @@ TestIdentityProvider::TestIdentityProvider()
   });
   port_ = http_.bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { http_.listen_after_bind(); });
+  // stop() only reaches a server that has begun listening.
+  while (!http_.is_running()) std::this_thread::yield();
 }
 
 TestIdentityProvider::~TestIdentityProvider() {

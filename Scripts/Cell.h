@@ -1,0 +1,68 @@
+#pragma once
+// One letter box of the board: its letter, its focus and the evaluation colours. The cell
+// object carries an image (the box) and, in its subtree, a label (the letter).
+#include <string>
+
+#include "platform/engine.h"
+
+namespace tivrel {
+
+class Image;
+class Label;
+
+class Cell : public Component {
+ public:
+  /// Position in its row, 0 to 4; set in the scene.
+  int cell = 0;
+  /// Its row, 0 to 5; set in the scene.
+  int row = 0;
+  /// True for a cell of the dark-theme board; set in the scene.
+  bool isDark = false;
+  /// Box sprite of the focused light cell.
+  std::string FOCUSED_BOX;
+  /// Box sprite of an unfocused light cell (also the box of every coloured cell).
+  std::string UNFOCUSED_BOX;
+  /// Box sprite of the focused dark cell.
+  std::string FOCUSED_BOX_DARK;
+  /// Box sprite of an unfocused dark cell.
+  std::string UNFOCUSED_BOX_DARK;
+
+  /// Loads the four box sprites by path.
+  void awake() override;
+  /// Shows the focused box of its theme.
+  void focus();
+  /// Shows the unfocused box of its theme.
+  void unfocus();
+  /// Sets the letter.
+  void changeValue(const std::string& value);
+  /// Sets the letter (the same as changeValue).
+  void setValue(const std::string& value);
+  /// The letter shown.
+  std::string getValue() const;
+  /// The uncoloured look: unfocused box of its theme, white tint, letter of its theme.
+  void changeToNeutral();
+  /// Not in the word: grey box, white letter.
+  void changeToWrong();
+  /// Elsewhere in the word: yellow box, black letter.
+  void changeToHalfCorrect();
+  /// In place: green box, black letter.
+  void changeToCorrect();
+  /// Hides the letter (a screenshot of the board without its letters).
+  void hideValue();
+  /// Shows the letter again.
+  void showValue();
+  /// Scene fields "cell", "row", "isDark".
+  void describe(Describer& d) override;
+
+ private:
+  /// Tints the box.
+  void changeColor(float r, float g, float b, float a);
+  /// The box image on the cell's own object, or null (logged).
+  Image* box() const;
+  /// The letter label in the cell's subtree, or null (logged).
+  Label* letterLabel() const;
+  /// A coloured look: the light unfocused box tinted `hex`, the letter in `letterColor`.
+  void changeToResult(const char* hex, Color letterColor);
+};
+
+}  // namespace tivrel

@@ -1,0 +1,194 @@
+// The backend's side of signing in: one operation per sign-in provider yielding the
+// authentication service's user handle, the provisioning of the user document, and the
+// random texts of the sign-in.
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+#include "Scripts/FirebaseHandler.h"
+#include "platform/crypto.h"
+#include "platform/log.h"
+
+namespace tivrel {
+namespace {
+
+constexpr std::array<std::string_view, 39> randomWords = {
+    "sky",    "blue",     "red",    "green", "star",  "light",   "dark",      "moon",
+    "sun",    "fire",     "ice",    "leaf",  "wind",  "storm",   "cloud",     "rock",
+    "water",  "earth",    "metal",  "wood",  "river", "ocean",   "flame",     "shadow",
+    "forest", "mountain", "valley", "glow",  "spark", "thunder", "lightning", "snow",
+    "rain",   "ember",    "sage",   "wave",  "peak",  "frost",   "mystic"};
+
+constexpr std::string_view nonceAlphabet =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVXYZabcdefghijklmnopqrstuvwxyz-._";
+
+std::string_view loginTypeName(loginType type) {
+  switch (type) {
+    case loginType::GOOGLE:
+      return "GOOGLE";
+    case loginType::APPLE:
+      return "APPLE";
+    case loginType::ANONYMOUS:
+      return "ANONYMOUS";
+    case loginType::FACEBOOK:
+      return "FACEBOOK";
+  }
+  return "UNKNOWN";
+}
+
+// The part of a display name before its first space (all of it when it has none).
+std::string firstWord(const std::string& displayName) {
+  return displayName.substr(0, displayName.find(' '));
+}
+
+// Clears the sign-in mark when the operation that set it ends, however it ends (the mark is
+// shared, so an operation outliving the component still has it).
+class SignInMark {
+ public:
+  explicit SignInMark(std::shared_ptr<bool> underWay) : underWay_(std::move(underWay)) {
+    *underWay_ = true;
+  }
+  ~SignInMark() { *underWay_ = false; }
+  SignInMark(const SignInMark&) = delete;
+  SignInMark& operator=(const SignInMark&) = delete;
+
+ private:
+  std::shared_ptr<bool> underWay_;
+};
+
+}  // namespace
+
+bool FirebaseHandler::admitSignIn(std::string_view which) {
+  if (!*signInUnderWay_) return true;
+  log::warning("[FirebaseSignIn] A sign-in is already under way; " + std::string(which) +
+               " is ignored");
+  return false;
+}
+
+Task<std::optional<AuthUser>> FirebaseHandler::SignInWithGoogleAsync() {
+  if (!auth || !config_.googleSignIn) co_return Error{"The backend has not started."};
+  if (!admitSignIn("the Google sign-in")) co_return std::optional<AuthUser>();
+  SignInMark mark(signInUnderWay_);
+  GoogleSignIn& google = *config_.googleSignIn;
+  Auth& service = *auth;
+  const auto accountTask = google.signIn();
+  const Result<GoogleAccount> account = co_await accountTask;
+  if (!account) {
+    google.signOut();
+    log::error("Google Sign-In failed: " + account.error().message);
+    co_return std::optional<AuthUser>();
+  }
+  const auto userTask = service.signInWithGoogleIdToken(account.value().idToken);
+  const Result<AuthUser> user = co_await userTask;
+  // The service has no refusal that is passed on: every one of its errors means no user.
+  if (!user) co_return std::optional<AuthUser>();
+  co_return std::optional<AuthUser>(user.value());
+}
+
+Task<std::optional<AuthUser>> FirebaseHandler::SignInAnonymouslyAsync() {
+  if (!auth) co_return Error{"The backend has not started."};
+  if (!admitSignIn("the anonymous sign-in")) co_return std::optional<AuthUser>();
+  SignInMark mark(signInUnderWay_);
+  const auto userTask = auth->signInAnonymously();
+  const Result<AuthUser> user = co_await userTask;
+  if (!user) {
+    log::error("Anonymous Firebase sign-in failed: " + user.error().message);
+    log::error(user.error().message);
+    co_return std::optional<AuthUser>();
+  }
+  co_return std::optional<AuthUser>(user.value());
+}
+
+Task<std::pair<std::optional<std::string>, std::optional<AuthUser>>>
+FirebaseHandler::SignInAppleAsync() {
+  log::warning("[FirebaseHandler] SignInAppleAsync - Not on iOS, returning default");
+  return Task<std::pair<std::optional<std::string>, std::optional<AuthUser>>>::fromResult(
+      std::pair<std::optional<std::string>, std::optional<AuthUser>>());
+}
+
+Task<std::shared_ptr<User>> FirebaseHandler::HandleFirestoreUser(
+    AuthUser firebaseUser, tivrel::loginType loginType, std::optional<std::string> username) {
+  if (!database) co_return Error{"The backend has not started."};
+  if (!admitSignIn("the provisioning of user " + firebaseUser.uid)) {
+    co_return Error{"Another sign-in is under way."};
+  }
+  const Ref<FirebaseHandler> self(this);
+  SignInMark mark(signInUnderWay_);
+  db::Database& documents = *database;
+  const std::string id = firebaseUser.uid;
+  const auto readTask = documents.get("users", id);
+  const Result<db::Document> read = co_await readTask;
+  if (!self) co_return Error{"The backend was destroyed."};
+  if (!read) co_return read.error();
+  const db::Document& document = read.value();
+  const auto deleted = document.fields.find("deleted");
+  const bool create =
+      !document.exists || (loginType == tivrel::loginType::ANONYMOUS && username) ||
+      (deleted != document.fields.end() && deleted->is_boolean() && deleted->get<bool>());
+  if (!create) {
+    const auto games = document.fields.find("games");
+    const std::string gamesText = games == document.fields.end() ? ""
+                                  : games->is_string()           ? games->get<std::string>()
+                                                                 : games->dump();
+    log::info("[FirebaseSignIn] User " + id + " already exists in Firestore with games " +
+              gamesText);
+    user_ = std::make_shared<User>(FromFirestoreDocument(document.fields));
+    deletedUserIds_.erase(id);
+    co_return user_;
+  }
+  const std::string photo = firebaseUser.photoUrl.value_or("");
+  log::info("[FirebaseSignIn] User " + id +
+            " does not exist in Firestore, creating a new one with loginType " +
+            std::string(loginTypeName(loginType)) + ", username " + username.value_or("") +
+            ", and photo " + photo);
+  const bool anonymous = loginType == tivrel::loginType::ANONYMOUS;
+  std::optional<std::string> name = username;
+  if (!anonymous && !name) {
+    if (firebaseUser.displayName.empty()) {
+      co_return Error{"User " + id + " has neither a display name nor a username."};
+    }
+    name = firstWord(firebaseUser.displayName);
+  }
+  user_ = std::make_shared<User>(loginType, id, name, anonymous ? "" : firebaseUser.email,
+                                 anonymous ? "" : photo);
+  deletedUserIds_.erase(id);
+  const std::shared_ptr<User> created = user_;
+  const auto writtenTask = documents.set("users", id, ToFirestoreDocument(*created));
+  const Result<void> written = co_await writtenTask;
+  if (!written) co_return written.error();
+  co_return created;
+}
+
+std::string FirebaseHandler::GenerateRandomString(std::int32_t minLength, std::int32_t maxLength) {
+  if (minLength > 0 && minLength > maxLength - 2) {
+    throw std::invalid_argument("GenerateRandomString needs minLength <= maxLength - 2 (got " +
+                                std::to_string(minLength) + " and " + std::to_string(maxLength) +
+                                ")");
+  }
+  crypto::PseudoRandom& random = crypto::sharedRandom();
+  std::string text;
+  while (static_cast<std::int64_t>(text.size()) < minLength) {
+    const std::string_view word =
+        randomWords[random.uniformInt(0, static_cast<int>(randomWords.size()))];
+    if (static_cast<std::int64_t>(text.size() + word.size()) <= maxLength) text += word;
+  }
+  return text;
+}
+
+std::string FirebaseHandler::GenerateRandomStringApple(std::int32_t length) {
+  if (length <= 0) throw std::invalid_argument("Expected nonce to have positive length");
+  std::string nonce;
+  while (static_cast<std::int32_t>(nonce.size()) < length) {
+    for (const std::uint8_t byte : crypto::randomBytes(16)) {
+      if (static_cast<std::int32_t>(nonce.size()) == length) break;
+      if (byte < nonceAlphabet.size()) nonce += nonceAlphabet[byte];
+    }
+  }
+  return nonce;
+}
+
+std::string FirebaseHandler::GenerateSHA256NonceFromRawNonce(std::string_view rawNonce) {
+  return crypto::sha256Hex(rawNonce);
+}
+
+}  // namespace tivrel

@@ -1,0 +1,581 @@
+#include "Scripts/GameHandler.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Scripts/AppHandler.h"
+#include "Scripts/Functions.h"
+#include "Scripts/MusicHandler.h"
+#include "Scripts/User.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/ui.h"
+
+namespace tivrel {
+
+namespace {
+
+db::Database* gDatabase = nullptr;
+std::string& baseAddress() {
+  static std::string address;
+  return address;
+}
+
+constexpr int kRows = 6;
+constexpr int kCellsPerRow = 5;
+constexpr double kFirstRetryPause = 1;
+constexpr double kLongestRetryPause = 60;
+/// The spinner's frames ("Images/Common/loader_1" to "_8") and how many it shows a second.
+constexpr int kSpinnerFrames = 8;
+constexpr double kSpinnerFramesPerSecond = 12;
+
+/// The characters of a UTF-8 text, one text each.
+std::vector<std::string> lettersOf(std::string_view text) {
+  std::vector<std::string> letters;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    letters.emplace_back(text.substr(i, length));
+    i += length;
+  }
+  return letters;
+}
+
+/// The Hebrew letter at the place of a Latin key on the standard Israeli layout.
+const std::map<std::string, std::string>& latinToHebrew() {
+  static const std::map<std::string, std::string> table = {
+      {"e", "ק"}, {"r", "ר"}, {"t", "א"}, {"y", "ט"}, {"u", "ו"}, {"i", "ן"}, {"o", "ם"},
+      {"p", "פ"}, {"a", "ש"}, {"s", "ד"}, {"d", "ג"}, {"f", "כ"}, {"g", "ע"}, {"h", "י"},
+      {"j", "ח"}, {"k", "ל"}, {"l", "ך"}, {";", "ף"}, {"z", "ז"}, {"x", "ס"}, {"c", "ב"},
+      {"v", "ה"}, {"b", "נ"}, {"n", "מ"}, {"m", "צ"}, {",", "ת"}, {".", "ץ"}};
+  return table;
+}
+
+/// Reads an optional text field; false when it is present and not text.
+bool readText(const nlohmann::json& object, const char* name, std::optional<std::string>& into) {
+  const auto it = object.find(name);
+  if (it == object.end()) return true;
+  if (!it->is_string()) return false;
+  into = it->get<std::string>();
+  return true;
+}
+
+/// The first characters of an answer, for a log line.
+std::string excerpt(std::string_view text) {
+  constexpr size_t kMost = 120;
+  return std::string(text.substr(0, kMost)) + (text.size() > kMost ? "..." : "");
+}
+
+}  // namespace
+
+std::optional<GameHandler::NikudResponse> GameHandler::NikudResponse::parse(std::string_view text) {
+  const auto json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  NikudResponse response;
+  if (!readText(json, "nikud", response.nikud) || !readText(json, "UserIp", response.UserIp))
+    return std::nullopt;
+  if (const auto it = json.find("CharsUsed"); it != json.end()) {
+    if (!it->is_number_integer()) return std::nullopt;
+    response.CharsUsed = it->get<std::int32_t>();
+  }
+  return response;
+}
+
+std::optional<GameHandler::NikudData> GameHandler::NikudData::parse(std::string_view text) {
+  const auto json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  NikudData data;
+  if (!readText(json, "InputText", data.InputText) ||
+      !readText(json, "OutputText", data.OutputText))
+    return std::nullopt;
+  return data;
+}
+
+void GameHandler::setDatabase(db::Database* database) { gDatabase = database; }
+
+void GameHandler::setNikudBaseAddress(std::string address) { baseAddress() = std::move(address); }
+
+const std::string& GameHandler::nikudBaseAddress() { return baseAddress(); }
+
+// ---- Set-up ----
+
+void GameHandler::awake() {
+  appHandler = Functions::getAppHandler();
+  if (!appHandler) {
+    log::error("[GameHandler] no AppHandler in the scene; the game cannot start");
+    return;
+  }
+  appHandler->HandleDarkMode(Light.get(), Dark.get());
+  Object* board = Engine::current().findWithTag("Tries");
+  tries = board ? board->getComponent<Tries>() : nullptr;
+  if (!tries) log::error("[GameHandler] no board tagged \"Tries\" in the scene");
+  if (!appHandler->user) {
+    log::error("[GameHandler] nobody is signed in; the game cannot start");
+    return;
+  }
+  games = &appHandler->user->games;
+  currentGame = games->getCurrentPlayableGame();
+  if (preferences::has("showGame")) {
+    const std::string shown = preferences::getString("showGame");
+    if (shown == soloGameName || shown == adGameName)
+      currentGame = shown;
+    else
+      log::warning("[GameHandler] ignoring the stored game to show \"" + shown + "\"");
+    preferences::remove("showGame");
+  }
+  gameState = &games->getGameState(currentGame);
+  if (gameState->GameStatus == GameStatus::NOT_STARTED)
+    gameState->GameStatus = GameStatus::NORMAL_PLAYABLE;
+}
+
+void GameHandler::start() {
+  if (Object* music = Engine::current().findWithTag("Music"))
+    if (auto* player = music->getComponent<MusicHandler>()) player->changeMusic("game");
+  EnterKey = Engine::current().findWithTag("EnterKey");
+  Backspace = Engine::current().findWithTag("Backspace");
+  if (!EnterKey) log::error("[GameHandler] no enter key tagged \"EnterKey\" in the scene");
+  if (Button* erase = Backspace ? Backspace->getComponent<Button>() : nullptr)
+    erase->addListener([this] { backspace(); });
+  else
+    log::error("[GameHandler] no backspace key tagged \"Backspace\" with a button in the scene");
+  db = gDatabase;
+  if (!gameState || !tries) return;
+  InitKeyboard();
+  InitSavedTries();
+  InitEnterKey();
+  InitPopup();
+  listenToPhysicalKeyboard();
+  startRoutine(FetchWordAndContinue());
+}
+
+void GameHandler::update() {
+  Object* loader = Engine::current().findWithTag("Loader");
+  Image* spinner = loader ? loader->getComponent<Image>() : nullptr;
+  if (!spinner || !spinner->enabled()) return;
+  const auto frame =
+      static_cast<long long>(Engine::current().clock().gameTime() * kSpinnerFramesPerSecond);
+  spinner->setSprite("Images/Common/loader_" + std::to_string(frame % kSpinnerFrames + 1));
+}
+
+void GameHandler::onDestroy() {
+  if (keyListener >= 0) input::removeKeyListener(keyListener);
+  if (textListener >= 0) input::removeTextListener(textListener);
+  keyListener = textListener = -1;
+}
+
+void GameHandler::InitKeyboard() {
+  for (Object* o : Engine::current().findAllWithTag("LetterKey")) {
+    LetterKey* key = o->getComponent<LetterKey>();
+    if (!key) continue;
+    const auto stored = gameState->KeyboardIndicators.find(key->letter);
+    if (stored != gameState->KeyboardIndicators.end()) setKeyStatus(*key, stored->second);
+    keyboard[key->letter] = key;
+  }
+}
+
+void GameHandler::InitSavedTries() {
+  const int letters = static_cast<int>(gameState->Tries.size());
+  const int evaluatedRows = static_cast<int>(gameState->Indicators.size()) / kCellsPerRow;
+  for (int i = 0; i < letters; ++i) {
+    tries->setCellValue(i / kCellsPerRow, i % kCellsPerRow,
+                        gameState->Tries[static_cast<size_t>(i)]);
+    if (i / kCellsPerRow < evaluatedRows)
+      setCellStatus(i / kCellsPerRow, i % kCellsPerRow,
+                    gameState->Indicators[static_cast<size_t>(i)]);
+  }
+  for (int i = letters; i < kRows * kCellsPerRow; ++i) {
+    tries->setCellValue(i / kCellsPerRow, i % kCellsPerRow, "");
+    setCellStatus(i / kCellsPerRow, i % kCellsPerRow, -1);
+  }
+  if (Cell* current = tries->getCell(gameState->CurrentRow, gameState->CurrentCell))
+    current->focus();
+}
+
+void GameHandler::InitEnterKey() {
+  if (gameState->CurrentCell == kCellsPerRow) EnterKeyHandler("FullWordEntered");
+}
+
+void GameHandler::InitPopup() {
+  switch (gameState->GameStatus) {
+    case GameStatus::WIN:
+      startRoutine(handlePopup("Win", 1, true, {}, false));
+      break;
+    case GameStatus::LOSE:
+      startRoutine(handlePopup("Lose", 1, true, {}, false));
+      break;
+    case GameStatus::LOSE_REVEALED:
+      startRoutine(handlePopup("LoseReveal", 1, true, {}, false));
+      break;
+    default:
+      break;
+  }
+}
+
+void GameHandler::listenToPhysicalKeyboard() {
+  const Ref<GameHandler> self(this);
+  const auto press = [](const Ref<Object>& key) {
+    if (Button* button = key ? key->getComponent<Button>() : nullptr) button->click();
+  };
+  keyListener = input::addKeyListener([self, press](input::Key key) {
+    if (!self || !self->isActiveAndEnabled()) return;
+    if (key == input::Key::Return) press(self->EnterKey);
+    if (key == input::Key::Backspace) press(self->Backspace);
+  });
+  textListener = input::addTextListener([self](const std::string& typed) {
+    if (!self || !self->isActiveAndEnabled()) return;
+    std::string letter = typed;
+    if (letter.size() == 1)
+      letter[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(letter[0])));
+    if (const auto latin = latinToHebrew().find(letter); latin != latinToHebrew().end())
+      letter = latin->second;
+    const auto key = self->keyboard.find(letter);
+    if (key == self->keyboard.end() || !key->second) return;
+    if (Button* button = key->second->button.get()) button->click();
+  });
+}
+
+// ---- Word sources ----
+
+Routine GameHandler::FetchWordAndContinue() {
+  double pause = kFirstRetryPause;
+  while (true) {
+    const int failuresBefore = wordReadFailures;
+    getTodaysWord();
+    co_await waitUntil(
+        [this, failuresBefore] { return isWordFetched || wordReadFailures > failuresBefore; });
+    if (isWordFetched) co_return;
+    co_await waitSeconds(pause);
+    pause = std::min(pause * 2, kLongestRetryPause);
+  }
+}
+
+void GameHandler::getTodaysWord() {
+  if (!db) {
+    ++wordReadFailures;
+    log::error("[GameHandler] reading today's word failed: no database handle; retrying");
+    return;
+  }
+  const Ref<GameHandler> self(this);
+  db->get("todays_words", currentGame).then([self](const Result<db::Document>& answer) {
+    if (self) self->takeTodaysWord(answer);
+  });
+}
+
+void GameHandler::takeTodaysWord(const Result<db::Document>& answer) {
+  const std::string where = "todays_words/" + currentGame;
+  if (!answer.ok()) {
+    ++wordReadFailures;
+    log::warning("[GameHandler] reading " + where + " failed: " + answer.error().message +
+                 "; retrying");
+    return;
+  }
+  const db::Document& document = answer.value();
+  if (!document.exists) {
+    isWordFetched = true;
+    noWordReason = where + " does not exist";
+    log::warning("[GameHandler] no word for today: " + noWordReason);
+    return;
+  }
+  const auto field = document.fields.find("word");
+  if (field == document.fields.end() || !field->is_string()) {
+    ++wordReadFailures;
+    log::warning("[GameHandler] reading " + where +
+                 " failed: its field \"word\" is missing or not text; retrying");
+    return;
+  }
+  isWordFetched = true;
+  const std::string text = field->get<std::string>();
+  if (lettersOf(text).size() != static_cast<size_t>(kCellsPerRow)) {
+    noWordReason = where + " holds \"" + text + "\", which is not five letters";
+    log::warning("[GameHandler] no word for today: " + noWordReason);
+    return;
+  }
+  word = text;
+}
+
+Routine GameHandler::CheckWordExists(std::string guess, std::function<void(bool)> callback) {
+  if (nikudBaseAddress().empty()) {
+    log::error("API Error: no vocalisation service address is set");
+    callback(false);
+    co_return;
+  }
+  std::vector<std::pair<std::string, std::string>> form;
+  form.emplace_back("text", guess);
+  form.emplace_back("isLogged", "false");
+  const Result<http::Response> answer =
+      co_await http::postForm(nikudBaseAddress() + "/nikud/NikudText", form);
+  if (!answer.ok()) {
+    log::error("API Error: " + answer.error().message);
+    callback(false);
+    co_return;
+  }
+  if (!answer.value().ok()) {
+    log::error("API Error: " + answer.value().statusText());
+    callback(false);
+    co_return;
+  }
+  const auto response = NikudResponse::parse(answer.value().body);
+  const auto data = response && response->nikud ? NikudData::parse(*response->nikud) : std::nullopt;
+  if (!data || !data->InputText || !data->OutputText) {
+    log::error("[GameHandler] the vocalisation answer is not of the expected shape: " +
+               excerpt(answer.value().body));
+    callback(false);
+    co_return;
+  }
+  callback(*data->InputText != *data->OutputText);
+}
+
+// ---- The play loop ----
+
+bool GameHandler::inputLocked() const {
+  if (!gameState || !tries || checkPending) return true;
+  const GameStatus status = gameState->GameStatus;
+  return status == GameStatus::WIN || status == GameStatus::LOSE_REVEALED ||
+         (status == GameStatus::LOSE && !gameState->twoMoreTries);
+}
+
+void GameHandler::setNextLetter(const std::string& letter) {
+  if (inputLocked() || gameState->KeyboardDisabled) return;
+  if (gameState->CurrentCell >= kCellsPerRow || gameState->CurrentRow >= kRows) return;
+  EnterKeyHandler("Reset");
+  if (Cell* current = tries->getCell(gameState->CurrentRow, gameState->CurrentCell))
+    current->unfocus();
+  gameState->Tries.push_back(letter);
+  tries->setCellValue(gameState->CurrentRow, gameState->CurrentCell, letter);
+  ++gameState->CurrentCell;
+  if (gameState->CurrentCell == kCellsPerRow) {
+    EnterKeyHandler("FullWordEntered");
+  } else if (Cell* next = tries->getCell(gameState->CurrentRow, gameState->CurrentCell)) {
+    next->focus();
+  }
+}
+
+void GameHandler::backspace() {
+  if (inputLocked()) return;
+  Functions::playPop(0.15f);
+  EnterKeyHandler("Reset");
+  if (gameState->CurrentCell < 1 || gameState->CurrentCell > kCellsPerRow) return;
+  if (gameState->CurrentCell < kCellsPerRow)
+    if (Cell* current = tries->getCell(gameState->CurrentRow, gameState->CurrentCell))
+      current->unfocus();
+  --gameState->CurrentCell;
+  if (!gameState->Tries.empty()) gameState->Tries.pop_back();
+  if (Cell* erased = tries->getCell(gameState->CurrentRow, gameState->CurrentCell)) {
+    erased->focus();
+    erased->setValue("");
+  }
+}
+
+void GameHandler::checkWord() {
+  if (inputLocked() || gameState->CurrentCell <= 4) return;
+  const std::string guess = getCurrentTryWord();
+  EnterKeyHandler("ClickEnter");
+  checkPending = true;
+  startRoutine(SubmitGuess(guess));
+}
+
+Routine GameHandler::SubmitGuess(std::string guess) {
+  const int failuresBefore = wordReadFailures;
+  bool exists = false;
+  co_await CheckWordExists(guess, [&exists](bool answer) { exists = answer; });
+  co_await waitUntil([this, failuresBefore] {
+    return word || isWordFetched || wordReadFailures > failuresBefore;
+  });
+  checkPending = false;
+  if (!word) {
+    showNoWordToday();
+    co_return;
+  }
+  AnswerGuess(guess, exists);
+}
+
+void GameHandler::AnswerGuess(const std::string& guess, bool exists) {
+  EnterKeyHandler("Reset");
+  if (!exists) {
+    EnterKeyHandler("noSuchWord");
+    return;
+  }
+  UpdateLettersState();
+  if (guess == *word) {
+    gameState->GameStatus = GameStatus::WIN;
+    if (appHandler && appHandler->user) {
+      ++appHandler->user->winCount;
+      ++appHandler->user->comboCount;
+    }
+    if (gameState->gameName == soloGameName) games->ad.GameStatus = GameStatus::NOT_STARTED;
+    showOutcome("Win", {});
+    return;
+  }
+  IncreaseRow();
+  if (gameState->CurrentRow < kRows) return;
+  if (gameState->twoMoreTries) {
+    showOutcome("LoseReveal", [] { Functions::playLose(0.05f); });
+    return;
+  }
+  gameState->GameStatus = GameStatus::LOSE;
+  showOutcome("Lose", {});
+}
+
+void GameHandler::showNoWordToday() {
+  EnterKeyHandler("Reset");
+  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
+    face->setColor(Color{1, 0, 0, 1});
+  ChangeEnterKeyText(kNoWordTodayText);
+  log::warning(
+      "[GameHandler] a guess waits for today's word, but there is none: " +
+      (noWordReason.empty() ? std::string("the word could not be read yet") : noWordReason));
+}
+
+std::string GameHandler::getCurrentTryWord() const {
+  std::string guess;
+  for (int i = 0; i < kCellsPerRow; ++i)
+    if (const Cell* c = tries->getCell(gameState->CurrentRow, i)) guess += c->getValue();
+  return guess;
+}
+
+void GameHandler::UpdateLettersState() {
+  const std::vector<std::string> guess = lettersOf(getCurrentTryWord());
+  const std::vector<std::string> answer = lettersOf(*word);
+  Functions::playTing(0.3f);
+  for (size_t i = 0; i < answer.size(); ++i) {
+    const std::string g = i < guess.size() ? guess[i] : std::string();
+    const bool inWord = std::find(answer.begin(), answer.end(), g) != answer.end();
+    const std::int32_t result = g == answer[i] ? 2 : inWord ? 1 : 0;
+    setCellStatus(gameState->CurrentRow, static_cast<int>(i), result);
+    gameState->Indicators.push_back(result);
+    const auto key = keyboard.find(g);
+    if (key == keyboard.end() || !key->second) continue;
+    setKeyStatus(*key->second, result);
+    AddKeyboardIndicator(*key->second, result);
+  }
+}
+
+void GameHandler::AddKeyboardIndicator(const LetterKey& key, std::int32_t status) {
+  std::int32_t& stored = gameState->KeyboardIndicators[key.letter];
+  stored = std::max(stored, status);
+}
+
+void GameHandler::setKeyStatus(LetterKey& key, std::int32_t status) {
+  if (status == 0) key.changeToWrong();
+  if (status == 1) key.changeToHalfCorrect();
+  if (status == 2) key.changeToCorrect();
+}
+
+void GameHandler::setCellStatus(int row, int cell, std::int32_t status) {
+  Cell* c = tries->getCell(row, cell);
+  if (!c) return;
+  if (status == 0)
+    c->changeToWrong();
+  else if (status == 1)
+    c->changeToHalfCorrect();
+  else if (status == 2)
+    c->changeToCorrect();
+  else
+    c->changeToNeutral();
+}
+
+void GameHandler::IncreaseRow() {
+  ++gameState->CurrentRow;
+  if (gameState->CurrentRow > kRows - 1) return;
+  gameState->CurrentCell = 0;
+  if (Cell* first = tries->getCell(gameState->CurrentRow, 0)) first->focus();
+}
+
+// ---- The enter key ----
+
+void GameHandler::EnterKeyHandler(std::string_view action) {
+  Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr;
+  if (action == "ClickEnter") {
+    if (!enterKeyDisable) ChangeEnterToLoad();
+  } else if (action == "Reset") {
+    if (gameState) gameState->KeyboardDisabled = false;
+    ChangeEnterToNotLoad();
+    ChangeEnterKeyText("RETNE");
+    enterKeyDisable = true;
+    if (face) face->setColor(Color{1, 1, 1, 1});
+  } else if (action == "FullWordEntered") {
+    if (gameState) gameState->KeyboardDisabled = true;
+    enterKeyDisable = false;
+    if (face) face->setColor(Functions::HexToColor("#30B800FF"));
+  } else if (action == "noSuchWord") {
+    wordNotExist();
+  }
+}
+
+void GameHandler::wordNotExist() {
+  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
+    face->setColor(Color{1, 0, 0, 1});
+  ChangeEnterKeyText(kNoSuchWordText);
+}
+
+void GameHandler::disableKeyboard() {
+  if (gameState) gameState->KeyboardDisabled = true;
+}
+
+void GameHandler::enableKeyboard() {
+  if (gameState) gameState->KeyboardDisabled = false;
+}
+
+void GameHandler::ChangeEnterKeyText(const std::string& text) {
+  if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
+    label->setText(text);
+}
+
+void GameHandler::ChangeEnterToLoad() {
+  if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
+    label->setEnabled(false);
+  if (Object* loader = Engine::current().findWithTag("Loader"))
+    if (Image* spinner = loader->getComponent<Image>()) spinner->setEnabled(true);
+  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr) face->setEnabled(true);
+}
+
+void GameHandler::ChangeEnterToNotLoad() {
+  if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
+    label->setEnabled(true);
+  if (Object* loader = Engine::current().findWithTag("Loader"))
+    if (Image* spinner = loader->getComponent<Image>()) spinner->setEnabled(false);
+}
+
+// ---- Outcomes ----
+
+void GameHandler::showOutcome(const std::string& name, std::function<void()> callback) {
+  startRoutine(handlePopup(name, 1, true, std::move(callback), true));
+}
+
+Object* GameHandler::popupNamed(std::string_view type) const {
+  const bool dark = appHandler && appHandler->isDarkModeEnabled();
+  if (type == "Win") return (dark ? WinPopup_dark : WinPopup).get();
+  if (type == "Lose") return (dark ? LosePopup_dark : LosePopup).get();
+  if (type == "LoseReveal") return (dark ? LoseRevealPopup_dark : LoseRevealPopup).get();
+  if (type == "Share") return (dark ? SharePopup_dark : SharePopup).get();
+  if (type == "Info") return (dark ? InfoPopup_dark : InfoPopup).get();
+  return nullptr;
+}
+
+Routine GameHandler::handlePopup(std::string type, float delay, bool value,
+                                 std::function<void()> callback, bool /*firstTime*/) {
+  co_await waitSeconds(delay);
+  if (Object* popup = popupNamed(type)) popup->setActive(value);
+  if (callback) callback();
+}
+
+void GameHandler::describe(Describer& d) {
+  d.field("Light", Light);
+  d.field("Dark", Dark);
+  d.field("WinPopup", WinPopup);
+  d.field("LosePopup", LosePopup);
+  d.field("LoseRevealPopup", LoseRevealPopup);
+  d.field("InfoPopup", InfoPopup);
+  d.field("SharePopup", SharePopup);
+  d.field("WinPopup_dark", WinPopup_dark);
+  d.field("LosePopup_dark", LosePopup_dark);
+  d.field("LoseRevealPopup_dark", LoseRevealPopup_dark);
+  d.field("InfoPopup_dark", InfoPopup_dark);
+  d.field("SharePopup_dark", SharePopup_dark);
+  d.command("checkWord", [this] {
+    Functions::playPop(0.15f);
+    checkWord();
+  });
+}
+
+}  // namespace tivrel

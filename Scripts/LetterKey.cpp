@@ -1,0 +1,48 @@
+#include "Scripts/LetterKey.h"
+
+#include "Scripts/Functions.h"
+#include "Scripts/GameHandler.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace tivrel {
+
+void LetterKey::start() {
+  Object* handlerObject = Engine::current().findByName("GameHandler");
+  gameHandler = handlerObject ? handlerObject->getComponent<GameHandler>() : nullptr;
+  if (!gameHandler) log::error("[LetterKey] no GameHandler in the scene for the key " + letter);
+  if (Label* label = letterLabel()) label->setText(letter);
+  button = getComponent<Button>();
+  if (!button) {
+    log::error("[LetterKey] the key " + letter + " has no button");
+    return;
+  }
+  button->addListener([this] { setNextLetter(letter); });
+}
+
+void LetterKey::setNextLetter(const std::string& typed) {
+  Functions::playPop(0.15f);
+  if (gameHandler) gameHandler->setNextLetter(typed);
+}
+
+Label* LetterKey::letterLabel() const { return object().getComponentInChildren<Label>(true); }
+
+void LetterKey::changeToResult(const char* hex, Color letterColor) {
+  if (Label* label = letterLabel()) label->setColor(letterColor);
+  const Color c = Functions::HexToColor(hex);
+  changeColor(c.r, c.g, c.b, c.a);
+}
+
+void LetterKey::changeToWrong() { changeToResult("#807E89", Color{1, 1, 1, 1}); }
+
+void LetterKey::changeToHalfCorrect() { changeToResult("#FFB800", Color{0, 0, 0, 1}); }
+
+void LetterKey::changeToCorrect() { changeToResult("#30B800", Color{0, 0, 0, 1}); }
+
+void LetterKey::changeColor(float r, float g, float b, float a) {
+  if (Image* face = getComponent<Image>()) face->setColor(Color{r, g, b, a});
+}
+
+void LetterKey::describe(Describer& d) { d.field("letter", letter); }
+
+}  // namespace tivrel

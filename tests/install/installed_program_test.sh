@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks that the installed program, its desktop
+# entry and icon are in place and that the program loads its scene from the installed resources.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/tivrel bin/tivrel-server share/applications/tivrel.desktop \
+         share/icons/hicolor/256x256/apps/tivrel.png share/icons/hicolor/scalable/apps/tivrel.svg \
+         share/tivrel/resources/Scenes/SplashScreen.json share/tivrel/resources/Words/words.txt; do
+  [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+grep -q '^Exec=tivrel$' "$prefix/share/applications/tivrel.desktop"
+grep -q '^Icon=tivrel$' "$prefix/share/applications/tivrel.desktop"
+
+answers=$(printf 'frames 2\nlog\nquit\n' |
+  "$prefix/bin/tivrel" --headless --drive - --data-dir "$prefix/data" 2>/dev/null)
+echo "$answers" | grep -qF "resources in $prefix/bin/../share/tivrel/resources" ||
+  echo "$answers" | grep -qF "resources in $prefix/share/tivrel/resources" || {
+  echo "the installed program did not use its installed resources:"
+  echo "$answers"
+  exit 1
+}
+echo "$answers" | grep -q 'error' && { echo "$answers"; exit 1; }
+echo "installed program runs from $prefix"

@@ -1,0 +1,177 @@
+#include "tests/puzzle/game_scene_fixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "Scripts/AppHandler.h"
+#include "Scripts/GameComponents.h"
+#include "Scripts/SoundHandler.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/resources.h"
+#include "tests/cloud/await_task.h"
+
+namespace tivrel::testing {
+
+namespace {
+constexpr int kMostFrames = 20000;
+
+/// The server and the peer, started once for the whole test program.
+class Services : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    GameSceneTest::service_ = std::make_unique<WordService>();
+    GameSceneTest::peer_ = std::make_unique<NikudPeer>();
+  }
+  void TearDown() override {
+    GameSceneTest::peer_.reset();
+    GameSceneTest::service_.reset();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const services =
+    ::testing::AddGlobalTestEnvironment(new Services);
+}  // namespace
+
+std::vector<std::string> lettersOf(const std::string& text) {
+  std::vector<std::string> letters;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    letters.push_back(text.substr(i, length));
+    i += length;
+  }
+  return letters;
+}
+
+void GameSceneTest::SetUpTestSuite() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  static const bool registered = [] {
+    ui::registerComponents();
+    audio::registerComponents();
+    registerGameComponents();
+    return true;
+  }();
+  (void)registered;
+}
+
+void GameSceneTest::SetUp() {
+  mainthread::adoptCurrentThread();
+  preferences::open(data_.file("preferences"));
+  engine_ = std::make_unique<Engine>(std::make_unique<VirtualClock>());
+  display_ = ui::Display::open({});
+  ASSERT_NE(display_, nullptr);
+  engine_->setFrameStages(display_.get());
+  ui::setSpriteResolver([](const std::string& p) { return resources::find(p); });
+  engine_->setSceneResolver(
+      [](const std::string& name) { return resources::find("Scenes/" + name); });
+  auth_ = std::make_unique<cloud::CloudAuth>(cloud::ServiceEndpoint{service_->baseUrl(), {}},
+                                             data_.file("client"));
+  const auto signedIn = awaitTask(auth_->signInAnonymously());
+  ASSERT_TRUE(signedIn.ok()) << signedIn.error().message;
+  database_ = std::make_unique<cloud::CloudDatabase>(
+      cloud::ServiceEndpoint{service_->baseUrl(), {}}, *auth_);
+  GameHandler::setDatabase(database_.get());
+  GameHandler::setNikudBaseAddress(peer_->base("/known"));
+  user_ = std::make_shared<User>(loginType::ANONYMOUS, signedIn.value().uid, std::nullopt, "", "");
+}
+
+void GameSceneTest::TearDown() {
+  engine_.reset();
+  display_.reset();
+  GameHandler::setDatabase(nullptr);
+  audio::clearHistory();
+}
+
+void GameSceneTest::openScene(const std::string& colorMode, std::optional<GameState> solo,
+                              bool waitForWord) {
+  preferences::setString("ColorMode", colorMode);
+  if (solo) user_->games.solo = *solo;
+  Object* shell = engine_->createObject("AppHandler");
+  shell->setTag("AppHandler");
+  shell->addComponent<AppHandler>()->user = user_;
+  shell->keepAcrossScenes();
+  Object* effects = engine_->createObject("SoundHandler");
+  effects->setTag("SoundHandler");
+  effects->addComponent<AudioSource>();
+  effects->addComponent<SoundsHandler>();
+  effects->keepAcrossScenes();
+  ASSERT_TRUE(engine_->loadSceneNow("GameScene")) << engine_->lastSceneError();
+  frame();
+  ASSERT_NE(handler().gameState, nullptr) << "the game did not start";
+  if (waitForWord) runUntil([this] { return handler().isWordFetched; });
+}
+
+void GameSceneTest::runUntil(const std::function<bool()>& condition) {
+  for (int i = 0; i < kMostFrames && !condition(); ++i) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(condition()) << "the awaited state never came";
+}
+
+void GameSceneTest::runFor(double seconds) {
+  const double until = engine_->clock().gameTime() + seconds;
+  while (engine_->clock().gameTime() < until) frame();
+}
+
+GameHandler& GameSceneTest::handler() const {
+  Object* o = engine_->findByName("GameHandler");
+  EXPECT_NE(o, nullptr);
+  GameHandler* g = o ? o->getComponent<GameHandler>() : nullptr;
+  if (!g) throw std::runtime_error("no GameHandler in the scene");
+  return *g;
+}
+
+Cell& GameSceneTest::cell(int row, int position) const {
+  Cell* c = handler().tries ? handler().tries->getCell(row, position) : nullptr;
+  if (!c)
+    throw std::runtime_error("no cell " + std::to_string(row) + "," + std::to_string(position));
+  return *c;
+}
+
+LetterKey& GameSceneTest::key(const std::string& letter) const {
+  const auto found = handler().keyboard.find(letter);
+  if (found == handler().keyboard.end() || !found->second)
+    throw std::runtime_error("no key " + letter);
+  return *found->second;
+}
+
+void GameSceneTest::clickButtonOf(Object* object) {
+  ASSERT_NE(object, nullptr);
+  Button* button = object->getComponent<Button>();
+  ASSERT_NE(button, nullptr) << object->name();
+  button->click();
+}
+
+void GameSceneTest::type(const std::string& letters) {
+  for (const std::string& letter : lettersOf(letters)) press(letter);
+}
+
+void GameSceneTest::enterAndWait() {
+  pressEnter();
+  runUntil([this] { return !GameHandlerTestAccess::checkPending(handler()); });
+}
+
+std::string GameSceneTest::enterLabel() const {
+  const Label* label = handler().EnterKey->getComponentInChildren<Label>(true);
+  return label ? label->text() : "";
+}
+
+bool GameSceneTest::enterLabelShown() const {
+  const Label* label = handler().EnterKey->getComponentInChildren<Label>(true);
+  return label && label->enabled();
+}
+
+Color GameSceneTest::enterFace() const {
+  return handler().EnterKey->getComponent<Image>()->color();
+}
+
+bool GameSceneTest::loaderShown() const {
+  Object* loader = engine_->findWithTag("Loader");
+  return loader && loader->getComponent<Image>()->enabled();
+}
+
+}  // namespace tivrel::testing

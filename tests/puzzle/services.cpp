@@ -1,0 +1,126 @@
+#include "tests/puzzle/services.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/resources.h"
+
+namespace tivrel::testing {
+
+namespace {
+
+/// The game day (fixed UTC+3) of a moment, as the schedule file writes it.
+std::string scheduleDay(std::chrono::system_clock::time_point when) {
+  const std::chrono::year_month_day day{
+      std::chrono::floor<std::chrono::days>(when + std::chrono::hours(3))};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+  return text;
+}
+
+/// The service's answer shape for a text and what it made of it.
+std::string nikudAnswer(const std::string& input, const std::string& output) {
+  const nlohmann::json data{{"InputText", input}, {"OutputText", output}};
+  return nlohmann::json{{"nikud", data.dump()}, {"CharsUsed", 5}, {"UserIp", "127.0.0.1"}}.dump();
+}
+
+}  // namespace
+
+WordService::WordService(bool withWords) {
+  const auto now = std::chrono::system_clock::now();
+  std::string schedule;
+  for (int offset : {-1, 0, 1})
+    schedule +=
+        scheduleDay(now + std::chrono::days(offset)) + " " + kSoloWord + " " + kAdWord + "\n";
+  writeFile(dataDir_.path() / "schedule.txt", schedule);
+  server::ServerConfig config;
+  config.dataDir = dataDir_.file("server");
+  config.httpThreads = 8;
+  config.scheduleFile = dataDir_.file("schedule.txt");
+  config.wordsFile =
+      withWords ? resources::find("Words/words.txt").value_or("") : dataDir_.file("no-words.txt");
+  server_ = std::make_unique<server::Server>(config);
+  if (!server_->start()) throw std::runtime_error("tivrel-server did not start");
+}
+
+WordService::~WordService() { server_->stop(); }
+
+NikudPeer::NikudPeer() : server_(std::make_unique<httplib::Server>()) {
+  const char* path = "/nikud/NikudText";
+  server_->Post(
+      std::string("/known") + path, [](const httplib::Request& req, httplib::Response& res) {
+        const std::string text = req.get_param_value("text");
+        if (text.empty() || req.get_param_value("isLogged") != "false" ||
+            req.get_header_value("Content-Type").find("application/x-www-form-urlencoded") != 0) {
+          res.status = 400;
+          return;
+        }
+        res.set_content(nikudAnswer(text, text + "\xD6\xB0"), "application/json");
+      });
+  server_->Post(std::string("/unknown") + path,
+                [](const httplib::Request& req, httplib::Response& res) {
+                  const std::string text = req.get_param_value("text");
+                  res.set_content(nikudAnswer(text, text), "application/json");
+                });
+  server_->Post(std::string("/held") + path,
+                [this](const httplib::Request& req, httplib::Response& res) {
+                  std::unique_lock lock(mutex_);
+                  released_.wait(lock, [this] { return isReleased_; });
+                  const std::string text = req.get_param_value("text");
+                  res.set_content(nikudAnswer(text, text), "application/json");
+                });
+  server_->Post(std::string("/error") + path, [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("{\"error\":\"down\"}", "application/json");
+  });
+  server_->Post(std::string("/malformed") + path,
+                [](const httplib::Request&, httplib::Response& res) {
+                  res.set_content("<html>not json</html>", "text/html");
+                });
+  server_->Post(
+      std::string("/badnikud") + path, [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(nlohmann::json{{"nikud", "{\"InputText\": "}}.dump(), "application/json");
+      });
+  server_->Post(std::string("/drop") + path, [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(100, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
+      sink.write("{\"ni", 4);
+      return false;
+    });
+  });
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("the vocalisation peer cannot listen");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // stop() only reaches a server that has begun listening.
+  while (!server_->is_running()) std::this_thread::yield();
+}
+
+void NikudPeer::holdAnswers() {
+  std::lock_guard lock(mutex_);
+  isReleased_ = false;
+}
+
+void NikudPeer::releaseHeld() {
+  {
+    std::lock_guard lock(mutex_);
+    isReleased_ = true;
+  }
+  released_.notify_all();
+}
+
+NikudPeer::~NikudPeer() {
+  releaseHeld();
+  server_->stop();
+  thread_.join();
+}
+
+std::string NikudPeer::base(const std::string& behaviour) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + behaviour;
+}
+
+}  // namespace tivrel::testing
