@@ -36,6 +36,9 @@ const std::map<std::string, Setter>& valueOptions() {
       {"--safe-area-top",
        [](const std::string& v, AppOptions& o) { return readInt(v, 0, 4096, o.safeAreaTop); }},
       {"--server", [](const std::string& v, AppOptions& o) { return !(o.serverUrl = v).empty(); }},
+      {"--nikud-url", [](const std::string& v, AppOptions& o) { return !(o.nikudUrl = v).empty(); }},
+      {"--google-client-id",
+       [](const std::string& v, AppOptions& o) { return !(o.googleClientId = v).empty(); }},
   };
   return options;
 }
@@ -75,6 +78,9 @@ std::string usage() {
          "  --size WxH             screen size in pixels (default 540x1170)\n"
          "  --safe-area-top PX     simulate a notch of PX pixels at the top of the screen\n"
          "  --server URL           use the service at URL instead of the embedded one\n"
+         "  --nikud-url URL        check guesses with the vocalisation service at URL\n"
+         "                         (default: the service's own word check)\n"
+         "  --google-client-id ID  the OAuth client id for Google sign-in (default: off)\n"
          "  --help                 show this help\n";
 }
 

@@ -23,6 +23,10 @@ struct AppOptions {
   int safeAreaTop = 0;
   /// The service's base address; empty: the embedded service.
   std::string serverUrl;
+  /// The vocalisation service's base address; empty: the service's own word check.
+  std::string nikudUrl;
+  /// The OAuth client id Google sign-in is issued for; empty: Google sign-in is off.
+  std::string googleClientId;
   /// Print the usage and stop.
   bool help = false;
 };

@@ -19,7 +19,7 @@ void registerComponentTypes() {
   registerGameComponents();
 }
 
-void prepareGame(Engine& engine, const AppOptions& options) {
+void prepareFolders(const AppOptions& options) {
   if (!options.dataDir.empty()) datafolder::set(options.dataDir);
   const std::string& data = datafolder::path();
   log::setFile((std::filesystem::path(data) / "tivrel.log").string());
@@ -27,6 +27,9 @@ void prepareGame(Engine& engine, const AppOptions& options) {
   if (!options.resourcesDir.empty()) resources::setRoot(options.resourcesDir);
   ui::setSpriteResolver([](const std::string& path) { return resources::find(path); });
   log::info("[App] data in " + data + ", resources in " + resources::root());
+}
+
+void prepareEngine(Engine& engine) {
   engine.setSceneResolver(
       [](const std::string& name) { return resources::find("Scenes/" + name); });
 }

@@ -12,9 +12,11 @@ inline constexpr const char* kFirstScene = "SplashScreen";
 /// Registers every component type that scene data can name.
 void registerComponentTypes();
 
-/// Chooses the data and resources folders (sprites included), starts the log file and the
-/// preferences in the data folder, and makes the engine load scenes from resources
-/// ("Scenes/<name>").
-void prepareGame(Engine& engine, const AppOptions& options);
+/// Chooses the data and resources folders (sprites included) and starts the log file and the
+/// preferences in the data folder.
+void prepareFolders(const AppOptions& options);
+
+/// Makes the engine load scenes from resources ("Scenes/<name>").
+void prepareEngine(Engine& engine);
 
 }  // namespace tivrel::app

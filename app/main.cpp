@@ -8,6 +8,7 @@
 
 #include "app/app_options.h"
 #include "app/driver/driver.h"
+#include "app/game_services.h"
 #include "app/game_setup.h"
 #include "platform/audio.h"
 #include "platform/engine/ui/display.h"
@@ -37,9 +38,10 @@ std::unique_ptr<ui::Display> openDisplay(const AppOptions& options) {
   return opened;
 }
 
-void startFirstScene(Engine& engine, const AppOptions& options) {
+void startFirstScene(Engine& engine, GameServices& services) {
   registerComponentTypes();
-  prepareGame(engine, options);
+  prepareEngine(engine);
+  services.configureComponents();
   if (!engine.loadSceneNow(kFirstScene)) {
     log::error(std::string("[App] cannot load the scene ") + kFirstScene + ": " +
                engine.lastSceneError());
@@ -74,12 +76,14 @@ int runHeadless(const AppOptions& options) {
     std::cerr << "tivrel: cannot open the offscreen display (see the log)\n";
     return 1;
   }
+  prepareFolders(options);
+  GameServices services(options);
   auto clock = std::make_unique<VirtualClock>();
   VirtualClock& virtualClock = *clock;
   Engine engine(std::move(clock));
   engine.setFrameStages(display.get());
   driver::Driver driver({engine, *display, virtualClock});
-  startFirstScene(engine, options);
+  startFirstScene(engine, services);
   driver.run(commands, std::cout);
   engine.setFrameStages(nullptr);
   return 0;
@@ -96,9 +100,11 @@ int runWindowed(const AppOptions& options) {
     std::cerr << "tivrel: cannot open a window (see the log)\n";
     return 1;
   }
+  prepareFolders(options);
+  GameServices services(options);
   Engine engine(makeRealClock());
   engine.setFrameStages(display.get());
-  startFirstScene(engine, options);
+  startFirstScene(engine, services);
   runWindow(engine);
   engine.setFrameStages(nullptr);
   return 0;

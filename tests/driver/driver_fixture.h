@@ -40,7 +40,8 @@ class DriverTest : public ::testing::Test {
     driver_ = std::make_unique<driver::Driver>(driver::Game{*engine_, *display_, *clock_});
     app::registerComponentTypes();
     registerComponent<Probe>("Probe");
-    app::prepareGame(*engine_, options);
+    app::prepareFolders(options);
+    app::prepareEngine(*engine_);
     ASSERT_TRUE(engine_->loadSceneNow(app::kFirstScene)) << engine_->lastSceneError();
     Probe::events().clear();
     ASSERT_EQ(run("frames 1"), "ok");

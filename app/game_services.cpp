@@ -1,0 +1,68 @@
+#include "app/game_services.h"
+
+#include <filesystem>
+
+#include "Scripts/FirebaseHandler.h"
+#include "Scripts/GameHandler.h"
+#include "platform/capture.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace tivrel::app {
+namespace {
+
+// The in-process service: loopback only, an ephemeral port, its SQLite file in the data folder.
+server::ServerConfig embeddedConfig(const AppOptions& options) {
+  server::ServerConfig config;
+  config.listenHost = "127.0.0.1";
+  config.port = 0;
+  config.dataDir = (std::filesystem::path(datafolder::path()) / "service").string();
+  config.httpThreads = 16;
+  config.googleClientId = options.googleClientId;
+  if (auto words = resources::find("Words/words.txt")) config.wordsFile = *words;
+  return config;
+}
+
+}  // namespace
+
+GameServices::GameServices(const AppOptions& options)
+    : options_(options), notifications_("Tivrel") {
+  if (options.serverUrl.empty()) {
+    embedded_ = std::make_unique<server::Server>(embeddedConfig(options));
+    embeddedListening_ = embedded_->start();
+    baseUrl_ = embeddedListening_ ? embedded_->baseUrl() : "http://127.0.0.1:0";
+    if (!embeddedListening_) log::error("[App] the embedded service could not start");
+  } else {
+    baseUrl_ = options.serverUrl;
+    while (baseUrl_.size() > 1 && baseUrl_.back() == '/') baseUrl_.pop_back();
+  }
+  log::info("[App] services at " + baseUrl_);
+  cloud_ = std::make_unique<cloud::CloudServices>(cloud::ServiceEndpoint{baseUrl_, {}},
+                                                  datafolder::path());
+}
+
+GameServices::~GameServices() {
+  cloud_.reset();
+  if (embedded_) embedded_->stop();
+}
+
+void GameServices::configureComponents() {
+  BackendConfig backend;
+  backend.database = &cloud_->database();
+  backend.auth = &cloud_->auth();
+  backend.storage = &cloud_->files();
+  backend.push = &cloud_->push();
+  backend.notifications = &notifications_;
+  backend.googleSignIn = &googleSignIn_;
+  backend.google.clientId = options_.googleClientId;
+  backend.dataFolder = datafolder::path();
+  if (embedded_) {
+    const bool listening = embeddedListening_;
+    backend.embeddedServiceListening = [listening] { return listening; };
+  }
+  FirebaseHandler::configure(backend);
+  GameHandler::setDatabase(&cloud_->database());
+  GameHandler::setNikudBaseAddress(options_.nikudUrl.empty() ? baseUrl_ : options_.nikudUrl);
+}
+
+}  // namespace tivrel::app
