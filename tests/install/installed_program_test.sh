@@ -15,13 +15,14 @@ done
 grep -q '^Exec=tivrel$' "$prefix/share/applications/tivrel.desktop"
 grep -q '^Icon=tivrel$' "$prefix/share/applications/tivrel.desktop"
 
-answers=$(printf 'frames 2\nlog\nquit\n' |
+answers=$(printf 'frames 2\ntree\nquit\n' |
   "$prefix/bin/tivrel" --headless --drive - --data-dir "$prefix/data" 2>/dev/null)
-echo "$answers" | grep -qF "resources in $prefix/bin/../share/tivrel/resources" ||
-  echo "$answers" | grep -qF "resources in $prefix/share/tivrel/resources" || {
+log="$prefix/data/tivrel.log"
+grep -qF "resources in $prefix/share/tivrel/resources" "$log" || {
   echo "the installed program did not use its installed resources:"
-  echo "$answers"
+  cat "$log"
   exit 1
 }
-echo "$answers" | grep -q 'error' && { echo "$answers"; exit 1; }
+# The tree lists the first scene's objects before its closing "."
+[ "$(echo "$answers" | sed -n 2p)" != . ] || { echo "the first scene did not load: $answers"; exit 1; }
 echo "installed program runs from $prefix"
