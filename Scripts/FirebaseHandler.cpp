@@ -1,7 +1,6 @@
 #include "Scripts/FirebaseHandler.h"
 
 #include <chrono>
-#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -189,7 +188,7 @@ nlohmann::json FirebaseHandler::ToFirestoreDocument(const User& user, UtcTime no
   document["winCount"] = user.winCount;
   document["comboCount"] = user.comboCount;
   document["deleted"] = false;
-  document["lastOnline"] = TimestampValue(now);
+  document["lastOnline"] = db::timestamp(now);
   document["isOnline"] = true;
   return document;
 }
@@ -219,20 +218,6 @@ User FirebaseHandler::FromFirestoreDocument(const nlohmann::json& fields, UtcTim
     user.games = ConvertJsonToGames(games.get_ref<const std::string&>());
   }
   return user;
-}
-
-nlohmann::json FirebaseHandler::TimestampValue(UtcTime time) {
-  using namespace std::chrono;
-  const auto day = floor<days>(time);
-  const year_month_day date{day};
-  const hh_mm_ss clock{time - day};
-  char text[32];
-  std::snprintf(
-      text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
-      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-      static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-      static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
-  return Json{{"$timestamp", text}};
 }
 
 GamesJson FirebaseHandler::ConvertToGamesJson(const Games& games) {

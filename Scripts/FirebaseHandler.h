@@ -247,8 +247,6 @@ class FirebaseHandler : public Component {
   /// The SHA-256 digest of the nonce's UTF-8 bytes as 64 lowercase hexadecimal digits.
   static std::string GenerateSHA256NonceFromRawNonce(std::string_view rawNonce);
 
-  /// The service's typed value of a point in time.
-  static nlohmann::json TimestampValue(UtcTime time);
   static GameStateJson ConvertToGameStateJson(const GameState& gameState);
   static Games ConvertToGames(const GamesJson& gamesJson);
   static GameState ConvertToGameState(const GameStateJson& gameStateJson);

@@ -78,7 +78,7 @@ Task<std::optional<std::string>> FirebaseHandler::getUsernameById(std::string us
 Task<void> FirebaseHandler::updateLastOnline() {
   if (!database || !user_) return Task<void>::fromResult(noUser());
   return database->update(kUsers, user_->id,
-                          {{"lastOnline", TimestampValue(utcNow())}, {"isOnline", true}});
+                          {{"lastOnline", db::timestamp(utcNow())}, {"isOnline", true}});
 }
 
 Task<void> FirebaseHandler::setOffline() {
