@@ -1,7 +1,8 @@
 #pragma once
 // Storage behind the service's routes: documents by collection and id, files, and the
 // message log. SQLite and PostgreSQL implement it; routes do not know which is behind them.
-// Every method is safe to call from several request threads at once.
+// Every method is safe to call from several request threads at once. A method returns once
+// its write is durable; a database failure throws std::runtime_error (or a subclass).
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,0 +1,189 @@
+// tivrel-server: `serve` runs the service for many players; the other commands work on its
+// storage directly (SQLite under --data-dir, or PostgreSQL with --db).
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "server/admin.h"
+#include "server/server.h"
+
+using namespace tivrel::server;
+
+namespace {
+
+const char* const kUsage =
+    "usage: tivrel-server COMMAND [OPTIONS]\n"
+    "commands:\n"
+    "  serve         run the service (serve --help)\n"
+    "  schedule      set, import or show the daily word schedule\n"
+    "  set-version   set the minimum app version\n"
+    "  send-message  send a notification to every subscriber\n"
+    "  show          print a document\n"
+    "storage options of every command: --data-dir DIR (SQLite) or --db postgresql://...\n";
+
+const char* const kServeUsage =
+    "usage: tivrel-server serve --listen HOST:PORT --data-dir DIR [options]\n"
+    "  --listen HOST:PORT        address to listen on (default 127.0.0.1:8080)\n"
+    "  --data-dir DIR            data folder: SQLite file, signing key, log\n"
+    "  --db postgresql://...     use PostgreSQL instead of SQLite\n"
+    "  --db-pool N               PostgreSQL connections (default 16)\n"
+    "  --threads N               request threads (default 96)\n"
+    "  --public-url URL          base of download URLs (default: the listening address)\n"
+    "  --google-client-id ID     accept Google sign-in for this client id\n"
+    "  --signing-key FILE        token signing key shared by instances on one database\n"
+    "  --words FILE              the curated word list\n"
+    "  --schedule FILE           a word schedule to import at start\n"
+    "  --hspell COMMAND          the dictionary program (default hspell)\n";
+
+// Pulls "--name VALUE" pairs out of args; what is left stays in args.
+std::map<std::string, std::string> takeOptions(std::vector<std::string>& args,
+                                               const std::vector<std::string>& names) {
+  std::map<std::string, std::string> options;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool known = std::find(names.begin(), names.end(), args[i]) != names.end();
+    if (known && i + 1 < args.size()) {
+      options[args[i]] = args[i + 1];
+      ++i;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  args = rest;
+  return options;
+}
+
+std::optional<int> number(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    const int value = std::stoi(text, &used);
+    if (used == text.size()) return value;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+bool wantsHelp(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--help") != args.end() ||
+         std::find(args.begin(), args.end(), "-h") != args.end();
+}
+
+int serve(std::vector<std::string> args) {
+  if (wantsHelp(args)) {
+    std::cout << kServeUsage;
+    return 0;
+  }
+  auto options = takeOptions(
+      args, {"--listen", "--data-dir", "--db", "--db-pool", "--threads", "--public-url",
+             "--google-client-id", "--signing-key", "--words", "--schedule", "--hspell"});
+  if (!args.empty()) {
+    std::cerr << "unknown argument: " << args.front() << "\n" << kServeUsage;
+    return 2;
+  }
+  ServerConfig config;
+  const std::string listen = options.count("--listen") ? options["--listen"] : "127.0.0.1:8080";
+  const auto colon = listen.rfind(':');
+  const auto port = colon == std::string::npos ? std::nullopt : number(listen.substr(colon + 1));
+  if (!port || *port < 0 || *port > 65535) {
+    std::cerr << "--listen wants HOST:PORT\n";
+    return 2;
+  }
+  config.listenHost = listen.substr(0, colon);
+  config.port = *port;
+  config.dataDir = options["--data-dir"];
+  config.databaseUrl = options["--db"];
+  if (config.dataDir.empty()) {
+    std::cerr << "--data-dir is required (signing key and log; SQLite unless --db)\n";
+    return 2;
+  }
+  for (const auto& [name, field] : {std::pair{"--db-pool", &config.databasePool},
+                                    std::pair{"--threads", &config.httpThreads}}) {
+    if (!options.count(name)) continue;
+    const auto value = number(options[name]);
+    if (!value || *value < 1) {
+      std::cerr << name << " wants a positive number\n";
+      return 2;
+    }
+    *field = *value;
+  }
+  config.publicBaseUrl = options["--public-url"];
+  config.googleClientId = options["--google-client-id"];
+  config.signingKeyFile = options["--signing-key"];
+  config.wordsFile = options["--words"];
+  config.scheduleFile = options["--schedule"];
+  if (options.count("--hspell")) config.hspellCommand = options["--hspell"];
+
+  std::filesystem::create_directories(config.dataDir);
+  tivrel::log::setFile((std::filesystem::path(config.dataDir) / "server.log").string());
+  // Wait for a stop signal on this thread; the server's threads do not receive it.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  Server server(config);
+  if (!server.start()) return 1;
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  tivrel::log::info("[Server] stopping");
+  server.stop();
+  return 0;
+}
+
+// An admin command on the storage named by --data-dir or --db.
+int admin(std::vector<std::string> args,
+          const std::function<int(Storage&, const AdminArgs&)>& command) {
+  if (wantsHelp(args)) {
+    // Help needs no real storage: a throwaway in-memory one stands in.
+    const auto nothing = openSqliteStorage(":memory:");
+    return command(*nothing, {"--help"});
+  }
+  auto options = takeOptions(args, {"--data-dir", "--db"});
+  try {
+    std::unique_ptr<Storage> storage;
+    if (!options["--db"].empty()) {
+      storage = openPostgresStorage(options["--db"], 1);
+    } else if (!options["--data-dir"].empty()) {
+      storage = openSqliteStorage(
+          (std::filesystem::path(options["--data-dir"]) / "tivrel.sqlite3").string());
+    } else {
+      std::cerr << "give the storage: --data-dir DIR or --db postgresql://...\n";
+      return 2;
+    }
+    return command(*storage, args);
+  } catch (const std::exception& failure) {
+    std::cerr << "storage failed: " << failure.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::cout << kUsage;
+    return args.empty() ? 2 : 0;
+  }
+  const std::string command = args[0];
+  args.erase(args.begin());
+  if (command == "serve") return serve(args);
+  const std::map<std::string, std::function<int(Storage&, const AdminArgs&)>> commands = {
+      {"schedule", adminSchedule},
+      {"set-version", adminSetVersion},
+      {"send-message", adminSendMessage},
+      {"show", adminShowDocument}};
+  const auto found = commands.find(command);
+  if (found == commands.end()) {
+    std::cerr << "unknown command: " << command << "\n" << kUsage;
+    return 2;
+  }
+  return admin(args, found->second);
+}
