@@ -24,14 +24,14 @@ std::optional<Clip> loadClip(const std::string& path) {
   resources::setRoot("");
   auto file = resources::find(path);
   if (!file) return std::nullopt;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file->c_str(), &spec, &buffer, &length)) return std::nullopt;
+  if (!SDL_LoadWAV(file->c_str(), &wav, &buffer, &length)) return std::nullopt;
   Clip clip;
-  clip.rate = spec.freq;
-  clip.channels = spec.channels;
-  if (spec.format == AUDIO_S16LSB) {
+  clip.rate = wav.freq;
+  clip.channels = wav.channels;
+  if (wav.format == AUDIO_S16LSB) {
     auto* first = reinterpret_cast<const std::int16_t*>(buffer);
     clip.samples.assign(first, first + length / 2);
   }

@@ -25,13 +25,13 @@ double chunkSeconds(const Mix_Chunk& chunk) {
 
 // Without a device the mixer cannot decode, but a WAV header still tells the length.
 double wavSeconds(const std::string& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) return 0;
+  if (!SDL_LoadWAV(file.c_str(), &wav, &buffer, &length)) return 0;
   SDL_FreeWAV(buffer);
-  int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-  return frameBytes > 0 && spec.freq > 0 ? static_cast<double>(length) / frameBytes / spec.freq : 0;
+  int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+  return frameBytes > 0 && wav.freq > 0 ? static_cast<double>(length) / frameBytes / wav.freq : 0;
 }
 
 std::shared_ptr<const AudioClip> load(const std::string& resourcePath, const std::string& file) {
