@@ -4,7 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "Scripts/AdsHandler.h"
+#include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/MusicHandler.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/ui.h"
@@ -17,6 +20,10 @@ void setActiveIfPresent(Object* object, bool on) {
 }
 
 }  // namespace
+
+AppHandler::AppHandler() = default;
+
+AppHandler::~AppHandler() = default;
 
 bool AppHandler::isDarkModeEnabled() const { return preferences::getString("ColorMode") == "dark"; }
 
@@ -71,6 +78,10 @@ void AppHandler::HandleSafeArea() {
 void AppHandler::describe(Describer& d) {
   d.field("Light", Light);
   d.field("Dark", Dark);
+  d.field("lightAppleSignIn", lightAppleSignIn);
+  d.field("darkAppleSignIn", darkAppleSignIn);
+  d.field("lightGoogleSignIn", lightGoogleSignIn);
+  d.field("darkGoogleSignIn", darkGoogleSignIn);
 }
 
 }  // namespace tivrel

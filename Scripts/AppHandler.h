@@ -1,27 +1,63 @@
 #pragma once
 // The application shell: one component on the object named and tagged "AppHandler" that
-// survives scene loads. This part holds the theme choice (which of each screen's "Light" and
-// "Dark" roots is shown) and the safe-area padding of the current scene's content column.
+// survives scene loads. It starts the app (permissions, connectivity, the backend, the saved
+// login or the sign-in buttons), runs every sign-in, keeps the day's games (rollover, saving,
+// the game to open), follows connectivity, scene changes and the app's lifecycle for presence,
+// and holds the theme choice and the safe-area padding of the current scene.
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Scripts/User.h"
 #include "platform/engine.h"
 
 namespace tivrel {
 
+class AdsHandler;
+class FirebaseHandler;
+class MusicHandler;
+
 /// The stored colour theme.
 enum class Theme { LIGHT = 0, DARK = 1 };
 
 class AppHandler : public Component {
  public:
+  AppHandler();
+  ~AppHandler() override;
+
   /// Root of the light-theme layout of the current scene.
   Ref<Object> Light;
   /// Root of the dark-theme layout of the current scene.
   Ref<Object> Dark;
-  /// True once the safe area of the current scene has been applied; false after a failure.
-  bool safeAreaFixed = false;
+  /// The light Apple sign-in button (kept for the layouts; nothing reads it).
+  Ref<Object> lightAppleSignIn;
+  /// The dark Apple sign-in button.
+  Ref<Object> darkAppleSignIn;
+  /// The light Google sign-in button.
+  Ref<Object> lightGoogleSignIn;
+  /// The dark Google sign-in button.
+  Ref<Object> darkGoogleSignIn;
   /// The signed-in user, shared with the backend; null while nobody is signed in.
   std::shared_ptr<User> user;
+  /// The backend component, found by tag when the initialisation sequence runs.
+  Ref<FirebaseHandler> firebase;
+  /// The advertising wrapper, created by the initialisation sequence.
+  std::unique_ptr<AdsHandler> ads;
+  /// True from the end of a sign-in until log-out; gates the rollover and the saves.
+  bool initializationFinished = false;
+  /// True after a start without connectivity until a sign-in completes.
+  bool initializationSkipped = false;
+  /// The music player (kept for the scene; nothing reads it).
+  Ref<MusicHandler> music;
+  /// Connectivity as last shown to the player.
+  bool isConnected = true;
+  /// The scene the last tick saw.
+  std::string currentScene = "SplashScreen";
+  /// True once the safe area of the current scene has been applied; false after a failure.
+  bool safeAreaFixed = false;
 
   /// True exactly when the preference "ColorMode" holds "dark".
   bool isDarkModeEnabled() const;
@@ -37,16 +73,106 @@ class AppHandler : public Component {
   /// a failure is logged and leaves `safeAreaFixed` false so that it is tried again.
   void HandleSafeArea();
 
-  /// Scene fields "Light" and "Dark".
+  /// Stepped routine: waits for the backend, then signs in with the saved login or offers the
+  /// sign-in buttons; tells the player when the device lacks what the backend needs.
+  Routine InitSignInPopup();
+  /// Stores the login of a finished sign-in under "SavedLogin" and flushes the store.
+  void SaveLogin(const std::string& userId, tivrel::loginType loginType);
+  /// The stored login; none when absent or empty. Throws std::invalid_argument on bad text.
+  std::optional<SavedLogin> GetSavedLogin() const;
+  /// Saves the games, forgets the user, signs out, deletes the saved login and reloads the
+  /// sign-in scene.
+  void logOut();
+  /// Forgets the user at once (nothing of it is saved again), starts the account's deletion,
+  /// deletes the saved login and reloads the sign-in scene.
+  void logOutAndDelete();
+
+  /// Stepped routine: every sign-in. One at a time: a second one while one runs is logged
+  /// and ignored.
+  Routine ChooseSignIn(tivrel::loginType loginType, std::optional<std::string> username);
+  /// The name of a login type as the log writes it ("GOOGLE", "APPLE", "ANONYMOUS", "FACEBOOK").
+  static std::string loginTypeName(tivrel::loginType type);
+  /// True while a sign-in is under way (from its start until the main scene is loading or it
+  /// has failed).
+  bool signInRunning() const { return *signInRunning_; }
+
+  /// Writes the user's games and counters, once the sign-in has finished; otherwise nothing.
+  void SaveGames();
+  /// The signed-in user's games; only while a user is signed in (`user` not null).
+  Games& getGames();
+  /// Stores under "showGame" the finished game to reopen, if any.
+  void SetGameToShow();
+  /// True when the game scene must be opened through a rewarded advertisement.
+  bool checkAd() const;
+  /// True on the first call on this device only.
+  bool isFirstTime();
+  /// The advertising wrapper, or null before the initialisation sequence.
+  AdsHandler* getAdsHandler() const { return ads.get(); }
+  /// The backend component, or null.
+  FirebaseHandler* getFirebaseHandler() const { return firebase.get(); }
+
+  /// Stepped routine: compares the app's version with the lowest usable one; shows the
+  /// force-update popup when the app is older, else calls `noUpdateCallback`.
+  Routine CheckForceUpdate(std::function<void()> noUpdateCallback);
+  /// Asks the player, in a native dialog, to rate the app, at most once every three days and
+  /// never again once refused.
+  void AskForRating();
+
+  /// Scene fields "Light", "Dark" and the sign-in button fields.
   void describe(Describer& d) override;
+  /// The start sequence.
+  void start() override;
+  /// The per-frame tick.
+  void update() override;
+  /// Saves and marks presence when the app goes to or comes back from the background.
+  void onAppPause(bool pauseStatus) override;
+  /// Saves and marks presence when the app loses or regains focus.
+  void onAppFocus(bool hasFocus) override;
+  /// Saves and marks the user offline.
+  void onAppQuit() override;
 
  private:
   friend struct AppHandlerTestAccess;
+  class OnClickListener;
 
   /// In dark mode switches the shell's own roots to dark; in light mode leaves them alone.
   void HandleDarkMode();
   /// The current theme's root: the matching field, else the active object of that name.
   Object* currentThemeRoot() const;
+
+  static void HandlePermissions();
+  void DontDestroy();
+  static bool CheckInternetConnection();
+  void ShowNoInternetDialog();
+  void HideNoInternetDialog();
+  void InitializationSequence();
+  static void TurnOnSignInButtons();
+  /// Hides the loader and shows the message that the game cannot reach its services here.
+  static void ShowStartupFailure(const std::string& reason);
+  void loginWithPreviousSession();
+  void setErrorLogin(const std::string& error);
+
+  Task<std::shared_ptr<User>> SignInFirebaseUser(tivrel::loginType loginType,
+                                                 std::optional<std::string> username);
+  /// Shows the username popup and gives its save button the save action of `loginType`.
+  void ShowUsernamePopup(tivrel::loginType loginType);
+
+  void HandleInternetConnection();
+  void RolloverCheck();
+  void HandleSceneChange();
+  Routine updateLastOnline();
+  /// Starts a presence write and logs its failure.
+  void markPresence(bool online);
+
+  void InitGameSettings();
+  void InitGames(const std::string& formattedDate, bool resetCombo);
+  void UpdateProfilePopup();
+
+  void ShowForceUpdateDialog();
+
+  std::shared_ptr<bool> signInRunning_ = std::make_shared<bool>(false);
+  /// The stored day that could not be read, logged once.
+  std::string unreadableDateLogged_;
 };
 
 }  // namespace tivrel

@@ -7,10 +7,12 @@
 #include "Scripts/GenericLayoutAdjuster.h"
 #include "Scripts/LayoutAdjuster.h"
 #include "Scripts/LetterKey.h"
+#include "Scripts/MainHandler.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/Row.h"
 #include "Scripts/SoundHandler.h"
 #include "Scripts/Tries.h"
+#include "Scripts/UiHandler.h"
 #include "platform/engine.h"
 
 namespace tivrel {
@@ -27,6 +29,8 @@ void registerGameComponents() {
   registerComponent<LayoutAdjuster>("LayoutAdjuster");
   registerComponent<GenericLayoutAdjuster>("GenericLayoutAdjuster");
   registerComponent<FirebaseHandler>("FirebaseHandler");
+  registerComponent<MainHandler>("MainHandler");
+  registerComponent<UiHandler>("UiHandler");
 }
 
 }  // namespace tivrel

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Scripts/AppHandler.h"
+#include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/User.h"
@@ -204,7 +205,8 @@ void GameHandler::InitPopup() {
       startRoutine(handlePopup("Lose", 1, true, {}, false));
       break;
     case GameStatus::LOSE_REVEALED:
-      startRoutine(handlePopup("LoseReveal", 1, true, {}, false));
+      startRoutine(handlePopup("LoseReveal", 1, true,
+                               [this] { startRoutine(revealWordTextWhenFetched()); }, false));
       break;
     default:
       break;
@@ -409,7 +411,10 @@ void GameHandler::AnswerGuess(const std::string& guess, bool exists) {
   IncreaseRow();
   if (gameState->CurrentRow < kRows) return;
   if (gameState->twoMoreTries) {
-    showOutcome("LoseReveal", [] { Functions::playLose(0.05f); });
+    showOutcome("LoseReveal", [this] {
+      Functions::playLose(0.05f);
+      revealWord();
+    });
     return;
   }
   gameState->GameStatus = GameStatus::LOSE;
@@ -542,21 +547,94 @@ void GameHandler::showOutcome(const std::string& name, std::function<void()> cal
   startRoutine(handlePopup(name, 1, true, std::move(callback), true));
 }
 
+std::array<GameHandler::PopupPair, 5> GameHandler::popupPairs() const {
+  return {{{"Win", &WinPopup, &WinPopup_dark},
+           {"Lose", &LosePopup, &LosePopup_dark},
+           {"LoseReveal", &LoseRevealPopup, &LoseRevealPopup_dark},
+           {"Share", &SharePopup, &SharePopup_dark},
+           {"Info", &InfoPopup, &InfoPopup_dark}}};
+}
+
 Object* GameHandler::popupNamed(std::string_view type) const {
   const bool dark = appHandler && appHandler->isDarkModeEnabled();
-  if (type == "Win") return (dark ? WinPopup_dark : WinPopup).get();
-  if (type == "Lose") return (dark ? LosePopup_dark : LosePopup).get();
-  if (type == "LoseReveal") return (dark ? LoseRevealPopup_dark : LoseRevealPopup).get();
-  if (type == "Share") return (dark ? SharePopup_dark : SharePopup).get();
-  if (type == "Info") return (dark ? InfoPopup_dark : InfoPopup).get();
+  for (const PopupPair& pair : popupPairs())
+    if (type == pair.type) return (dark ? *pair.dark : *pair.light).get();
   return nullptr;
 }
 
+std::string GameHandler::popupType(const Object* popup) const {
+  for (const PopupPair& pair : popupPairs())
+    if (popup && (popup == pair.light->get() || popup == pair.dark->get())) return pair.type;
+  return "";
+}
+
 Routine GameHandler::handlePopup(std::string type, float delay, bool value,
-                                 std::function<void()> callback, bool /*firstTime*/) {
+                                 std::function<void()> callback, bool firstTime) {
   co_await waitSeconds(delay);
-  if (Object* popup = popupNamed(type)) popup->setActive(value);
+  const bool endsGame = type == "Win" || type == "Lose" || type == "LoseReveal";
+  if (endsGame && firstTime && gameState) {
+    if (FirebaseHandler* backend = FirebaseHandler::Instance())
+      backend->addStatistic(gameState->gameName, gameState->GameStatus, gameState->twoMoreTries);
+    else
+      log::warning("[GameHandler] no backend: the statistic of the finished game is not recorded");
+  }
+  if (Object* popup = popupNamed(type)) {
+    if (value && type == "Lose")
+      if (Object* more = Functions::GetChildWithName(popup, "TwoMoreTriesButton"))
+        more->setActive(canAddTwoMoreTries());
+    if (value) {
+      if (type == "Win") Functions::playWin(0.3f);
+      if (type == "Lose" || (type == "LoseReveal" && !firstTime)) Functions::playLose(0.05f);
+    }
+    popup->setActive(value);
+  }
   if (callback) callback();
+}
+
+bool GameHandler::canAddTwoMoreTries() const {
+  constexpr size_t kBoardCells = kRows * kCellsPerRow;
+  return gameState && tries && gameState->GameStatus == GameStatus::LOSE &&
+         !gameState->twoMoreTries && gameState->CurrentRow == kRows &&
+         gameState->Tries.size() == kBoardCells && gameState->Indicators.size() == kBoardCells;
+}
+
+void GameHandler::addTwoMoreTries() {
+  if (!canAddTwoMoreTries()) {
+    log::warning("[GameHandler] two more tries are only for a game lost on its sixth row");
+    return;
+  }
+  constexpr int kDroppedCells = 2 * kCellsPerRow;
+  ShiftAndTrimList(&gameState->Tries, kDroppedCells, kDroppedCells);
+  ShiftAndTrimList(&gameState->Indicators, kDroppedCells, kDroppedCells);
+  InitSavedTries();
+  gameState->twoMoreTries = true;
+  gameState->CurrentCell = 0;
+  gameState->CurrentRow = kRows - 2;
+  EnterKeyHandler("Reset");
+  if (Cell* first = tries->getCell(gameState->CurrentRow, 0)) first->focus();
+}
+
+void GameHandler::revealWord() {
+  if (!gameState || !games) return;
+  gameState->GameStatus = GameStatus::LOSE_REVEALED;
+  if (appHandler && appHandler->user) appHandler->user->comboCount = 0;
+  if (gameState->gameName == soloGameName) games->ad.GameStatus = GameStatus::NOT_STARTED;
+  revealWordText();
+}
+
+void GameHandler::revealWordText() {
+  Object* holder = Engine::current().findWithTag("RevealedWord");
+  Label* label = holder ? holder->getComponent<Label>() : nullptr;
+  if (!label) {
+    log::warning("[GameHandler] no shown label tagged \"RevealedWord\" for the word");
+    return;
+  }
+  label->setText(word.value_or(""));
+}
+
+Routine GameHandler::revealWordTextWhenFetched() {
+  co_await waitUntil([this] { return isWordFetched; });
+  revealWordText();
 }
 
 void GameHandler::describe(Describer& d) {
@@ -575,6 +653,27 @@ void GameHandler::describe(Describer& d) {
   d.command("checkWord", [this] {
     Functions::playPop(0.15f);
     checkWord();
+  });
+  d.command("showInfo", [this] {
+    Functions::playPop(0.15f);
+    startRoutine(handlePopup("Info", 0, true, {}, false));
+  });
+  d.command("showShare", [this] {
+    Functions::playPop(0.15f);
+    startRoutine(handlePopup("Win", 0, false, {}, false));
+    startRoutine(handlePopup("Share", 0, true, {}, false));
+  });
+  d.command("reveal", [this] {
+    Functions::playPop(0.15f);
+    startRoutine(handlePopup("LoseReveal", 0, true, [this] { revealWord(); }, false));
+  });
+  d.command("closePopup", [this](Object* popup) {
+    const std::string type = popupType(popup);
+    if (type.empty()) {
+      log::warning("[GameHandler] closePopup: the argument is not one of the scene's popups");
+      return;
+    }
+    startRoutine(handlePopup(type, 0, false, {}, false));
   });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The game scene's controller: sets the board, the keyboard and the enter key up from the
 // stored game, reads today's word, takes letters, erasures and guesses, asks the
-// vocalisation service whether a guess is a word, colours cells and keys, and decides after
-// each accepted guess whether the game is won, goes on or is lost.
+// vocalisation service whether a guess is a word, colours cells and keys, decides after each
+// accepted guess whether the game is won, goes on or is lost, and ends it: the outcome popups
+// with their sounds and the finished game's statistic, two more tries and the word's reveal.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -23,6 +25,7 @@
 namespace tivrel {
 
 class AppHandler;
+class UiHandler;
 
 class GameHandler : public Component {
  public:
@@ -116,11 +119,20 @@ class GameHandler : public Component {
   /// Lets letter keys type again.
   void enableKeyboard();
   /// Starts a routine that, after `delay` seconds, shows (`value`) or hides the popup named
-  /// `type` of the shown theme and then runs `callback`.
+  /// `type` of the shown theme and then runs `callback`. When `firstTime` announces the end of the game just played ("Win", "Lose", "LoseReveal"),
+  /// the game's statistic is recorded first; showing plays the popup's sound, and the lose
+  /// popup offers two more tries only when `canAddTwoMoreTries()`.
   Routine handlePopup(std::string type, float delay, bool value, std::function<void()> callback,
                       bool firstTime);
+  /// Continues a game lost on its sixth regular row with two more rows: the last four rows
+  /// move up, the two below are empty, and the keyboard and enter key are reset. Refused
+  /// (and logged) for any other game.
+  void addTwoMoreTries();
+  /// True when the game was lost on its sixth regular row and may take two more rows.
+  bool canAddTwoMoreTries() const;
 
-  /// Scene fields (the theme roots and the popups) and the command "checkWord".
+  /// Scene fields (the theme roots and the popups) and the commands "checkWord", "showInfo",
+  /// "showShare", "reveal" and "closePopup" (with the popup as its argument).
   void describe(Describer& d) override;
 
   /// Rotates `list` left by `shiftIndex` and drops its last `numberOfItemsToRemove` elements,
@@ -148,12 +160,16 @@ class GameHandler : public Component {
 
  private:
   friend struct GameHandlerTestAccess;
+  /// The command router reaches `revealWord`.
+  friend class UiHandler;
 
   // Set-up.
   void InitKeyboard();
   void InitSavedTries();
   void InitEnterKey();
   void InitPopup();
+  /// Waits until the read of today's word has been answered, then fills the word label.
+  Routine revealWordTextWhenFetched();
   Routine FetchWordAndContinue();
   void listenToPhysicalKeyboard();
 
@@ -176,8 +192,23 @@ class GameHandler : public Component {
   void ChangeEnterToNotLoad();
   void showOutcome(const std::string& name, std::function<void()> callback);
   void showNoWordToday();
+  /// Ends a lost game by showing the word: the combo is lost and a solo game opens the ad game.
+  void revealWord();
+  /// Writes today's word into the label tagged "RevealedWord".
+  void revealWordText();
+  /// The popup name ("Win", ...) of a popup object of either theme; empty when it is none.
+  std::string popupType(const Object* popup) const;
   /// True while keys must leave the game alone: no game, a check pending, or a game over.
   bool inputLocked() const;
+  /// A popup name with the fields of its light and dark popups.
+  struct PopupPair {
+    const char* type;
+    const Ref<Object>* light;
+    const Ref<Object>* dark;
+  };
+  /// The five popups by name.
+  std::array<PopupPair, 5> popupPairs() const;
+  /// The popup of a name in the theme shown now; null for an unknown name.
   Object* popupNamed(std::string_view type) const;
 
   /// A guess has been sent and its answer not yet handled.

@@ -1,6 +1,14 @@
 #include "Scripts/MainHandler.h"
 
 #include <cstdio>
+#include <string_view>
+
+#include "Scripts/AdsHandler.h"
+#include "Scripts/AppHandler.h"
+#include "Scripts/Functions.h"
+#include "Scripts/MusicHandler.h"
+#include "platform/log.h"
+#include "platform/ui.h"
 
 namespace tivrel {
 
@@ -12,6 +20,22 @@ unsigned weekdayNumber(local_days day) { return weekday{day}.c_encoding(); }
 
 // The window's bounds are midnights without a zone, compared with the UTC time itself.
 sys_days asUtc(local_days day) { return sys_days{day.time_since_epoch()}; }
+
+void setActive(Object* object, bool on) {
+  if (object) object->setActive(on);
+}
+
+void missing(std::string_view what) {
+  log::warning("[MainHandler] Missing from the scene: " + std::string(what));
+}
+
+bool inProgress(const GameState& game) {
+  const GameStatus s = game.GameStatus;
+  return s == GameStatus::NORMAL_PLAYABLE || s == GameStatus::TWO_MORE_TRIES_PLAYABLE ||
+         s == GameStatus::LOSE;
+}
+
+bool wonOrRevealed(GameStatus s) { return s == GameStatus::WIN || s == GameStatus::LOSE_REVEALED; }
 
 }  // namespace
 
@@ -45,6 +69,214 @@ std::string MainHandler::countdownText(IsraelTime israelNow) {
   std::snprintf(text, sizeof text, "%02d%02d", static_cast<int>(hoursLeft),
                 static_cast<int>(minutesLeft));
   return text;
+}
+
+void MainHandler::awake() {
+  Object* shell = Engine::current().findWithTag("AppHandler");
+  appHandler = shell ? shell->getComponent<AppHandler>() : nullptr;
+  if (!appHandler) missing("the shell tagged \"AppHandler\"");
+}
+
+bool MainHandler::dark() const { return appHandler && appHandler->isDarkModeEnabled(); }
+
+void MainHandler::start() {
+  if (!appHandler) return;
+  if (appHandler->isFirstTime())
+    showInfoPopup();
+  else
+    showBanner();
+  Object* music = Engine::current().findWithTag("Music");
+  if (MusicHandler* player = music ? music->getComponent<MusicHandler>() : nullptr)
+    player->changeMusic("home");
+  else
+    missing("the music player tagged \"Music\"");
+  appHandler->HandleDarkMode(Light.get(), Dark.get());
+  NewGameButton = Engine::current().findByName("NewGameButton");
+  if (!NewGameButton) missing("NewGameButton");
+  user = appHandler->user;
+  if (!user) {
+    log::warning("[MainHandler] Nobody is signed in");
+    return;
+  }
+  if (user->userImage) OnImageLoaded(*user->userImage);
+  HandleTimerView();
+  HandleNewOrContinueButton();
+  HandleProfilePopup(user->userImage);
+  startRoutine(appHandler->CheckForceUpdate([shell = appHandler] {
+    if (shell) shell->AskForRating();
+  }));
+}
+
+void MainHandler::update() {
+  if (!appHandler || !user) return;
+  if (appHandler->user && appHandler->user != user) user->games = appHandler->user->games;
+  if (buttonStatus != 0 && user->games.solo.GameStatus == GameStatus::NOT_STARTED) {
+    HandleTimerView();
+    HandleNewOrContinueButton();
+    buttonStatus = 0;
+  } else if (NewGameButton && !NewGameButton->activeSelf()) {
+    updateTimer();
+  }
+}
+
+void MainHandler::updateTimer() {
+  if (digitContainers.empty())
+    digitContainers = dark() ? darkDigitContainers : lightDigitContainers;
+  const std::string text = countdownText(GetIsraelTime());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    Object* box = i < digitContainers.size() ? digitContainers[i].get() : nullptr;
+    Label* label = box ? box->getComponentInChildren<Label>(true) : nullptr;
+    if (label)
+      label->setText(text.substr(i, 1));
+    else
+      missing("countdown digit " + std::to_string(i));
+  }
+}
+
+void MainHandler::HandleTimerView() {
+  const GameStatus solo = user->games.solo.GameStatus;
+  const GameStatus ad = user->games.ad.GameStatus;
+  Object* previous = dark() ? darkPreviousGameButton.get() : lightPreviousGameButton.get();
+  Object* timer = dark() ? darkTimerView.get() : lightTimerView.get();
+  const bool soloDone = wonOrRevealed(solo) || solo == GameStatus::BLOCKED;
+  const bool adOpen = ad == GameStatus::NOT_STARTED || inProgress(user->games.ad);
+  if (soloDone && adOpen) {
+    setActive(previous, true);
+    setActive(timer, false);
+  } else if (wonOrRevealed(ad)) {
+    buttonStatus = 2;
+    setActive(previous, true);
+    setActive(NewGameButton.get(), false);
+    setActive(timer, true);
+  } else {
+    setActive(previous, false);
+    setActive(NewGameButton.get(), true);
+    setActive(timer, false);
+  }
+}
+
+void MainHandler::HandleNewOrContinueButton() {
+  std::string suffix = "/newGameButton";
+  if (inProgress(user->games.solo) || inProgress(user->games.ad)) {
+    buttonStatus = 1;
+    suffix = "/continueGameButton";
+  }
+  Image* image = NewGameButton ? NewGameButton->getComponentInChildren<Image>(true) : nullptr;
+  if (!image) return missing("the image of NewGameButton");
+  image->setSprite(std::string("Images/MainScene/") + (dark() ? "Dark" : "Light") + suffix);
+}
+
+void MainHandler::showPicture(Object* defaultButton, Object* container,
+                              const UserPicture& picture) {
+  setActive(defaultButton, false);
+  if (!container) return missing("a profile image container");
+  container->setActive(true);
+  Object* tagged = Functions::FindChildWithTag(container, "ProfileImage");
+  Image* image = tagged ? tagged->getComponent<Image>() : nullptr;
+  if (!image) return missing("the image tagged \"ProfileImage\" in " + container->name());
+  ui::registerImageBytes(kProfilePictureSprite, picture.bytes);
+  image->setSprite(kProfilePictureSprite);
+}
+
+void MainHandler::OnImageLoaded(const UserPicture& sprite) {
+  if (dark())
+    showPicture(darkProfileButton.get(), darkProfileImageContainer.get(), sprite);
+  else
+    showPicture(lightProfileButton.get(), lightProfileImageContainer.get(), sprite);
+}
+
+void MainHandler::HandleProfilePopup(const std::optional<UserPicture>& image) {
+  Object* popup = Engine::current().findWithTag("profilePopup");
+  if (!popup) return missing("the popup tagged \"profilePopup\"");
+  if (image) {
+    if (dark())
+      showPicture(popupDarkProfileButton.get(), popupDarkProfileImageContainer.get(), *image);
+    else
+      showPicture(popupLightProfileButton.get(), popupLightProfileImageContainer.get(), *image);
+  }
+  const auto setLabel = [popup](std::string_view name, const std::string& text) {
+    Object* o = Functions::FindChildByName(popup, name);
+    Label* label = o ? o->getComponentInChildren<Label>(true) : nullptr;
+    if (label)
+      label->setText(text);
+    else
+      missing(std::string(name) + " in the profile popup");
+  };
+  setLabel("UsernameText", Functions::ReverseIfEnglishLettersOnly(user->username.value_or("")));
+  setLabel("WinsCount", std::to_string(user->winCount));
+  setLabel("ComboCount", std::to_string(user->comboCount));
+}
+
+void MainHandler::showInfoPopup() {
+  setActive(dark() ? darkInfoPopup.get() : lightInfoPopup.get(), true);
+}
+
+void MainHandler::hideInfoPopup() {
+  setActive(dark() ? darkInfoPopup.get() : lightInfoPopup.get(), false);
+  showBanner();
+}
+
+void MainHandler::showBanner() {
+  if (AdsHandler* ads = appHandler ? appHandler->getAdsHandler() : nullptr)
+    ads->ShowBanner();
+  else
+    log::warning("[MainHandler] No advertising wrapper; no banner");
+}
+
+void MainHandler::toggleProfilePopup(bool shown) {
+  Object* popup = Engine::current().findWithTag("profilePopup");
+  if (!popup) return missing("the popup tagged \"profilePopup\"");
+  Functions::toggleAllChildrenOfObject(popup, shown);
+}
+
+void MainHandler::startGame() {
+  if (!appHandler) return;
+  const auto load = [] { Engine::current().loadScene("GameScene"); };
+  if (!appHandler->checkAd()) {
+    Functions::playPop(0.15f);
+    load();
+  } else if (AdsHandler* ads = appHandler->getAdsHandler()) {
+    ads->ShowRewardedInterstitialAd(load);
+  } else {
+    log::warning("[MainHandler] No advertising wrapper; the game waits for an advertisement");
+  }
+}
+
+void MainHandler::describe(Describer& d) {
+  d.field("Light", Light);
+  d.field("Dark", Dark);
+  d.field("lightTimerView", lightTimerView);
+  d.field("darkTimerView", darkTimerView);
+  d.field("lightPreviousGameButton", lightPreviousGameButton);
+  d.field("darkPreviousGameButton", darkPreviousGameButton);
+  d.field("lightInfoPopup", lightInfoPopup);
+  d.field("darkInfoPopup", darkInfoPopup);
+  d.field("lightProfileButton", lightProfileButton);
+  d.field("lightProfileImageContainer", lightProfileImageContainer);
+  d.field("darkProfileButton", darkProfileButton);
+  d.field("darkProfileImageContainer", darkProfileImageContainer);
+  d.field("popupLightProfileButton", popupLightProfileButton);
+  d.field("popupLightProfileImageContainer", popupLightProfileImageContainer);
+  d.field("popupDarkProfileButton", popupDarkProfileButton);
+  d.field("popupDarkProfileImageContainer", popupDarkProfileImageContainer);
+  d.field("lightDigitContainers", lightDigitContainers);
+  d.field("darkDigitContainers", darkDigitContainers);
+  d.command("hideInfoPopup", [this] { hideInfoPopup(); });
+  d.command("showProfilePopup", [this] {
+    Functions::playPop(0.15f);
+    toggleProfilePopup(true);
+  });
+  d.command("hideProfilePopup", [this] { toggleProfilePopup(false); });
+  d.command("GoToGameScene", [this] { startGame(); });
+  d.command("GoToPreviousGameScene", [this] {
+    if (!appHandler) return;
+    appHandler->SetGameToShow();
+    startGame();
+  });
+  d.command("GoToSettingsScene", [] {
+    Functions::playPop(0.15f);
+    Engine::current().loadScene("SettingsScene");
+  });
 }
 
 }  // namespace tivrel

@@ -2,16 +2,14 @@
 
 namespace tivrel {
 
-void Row::awake() {
-  cells.clear();
-  for (Cell* c : object().getComponentsInChildren<Cell>()) cells.emplace_back(c);
-}
-
 Cell* Row::getCell(int cell) const {
   if (cell < 0 || static_cast<size_t>(cell) >= cells.size()) return nullptr;
   return cells[static_cast<size_t>(cell)].get();
 }
 
-void Row::describe(Describer& d) { d.field("index", index); }
+void Row::describe(Describer& d) {
+  d.field("index", index);
+  d.field("cells", cells);
+}
 
 }  // namespace tivrel

@@ -1,5 +1,5 @@
 #pragma once
-// One row of the board: the cells in its subtree.
+// One row of the board: its five cells, named in the scene.
 #include <vector>
 
 #include "Scripts/Cell.h"
@@ -11,16 +11,14 @@ class Row : public Component {
  public:
   /// The row's number, 0 to 5; set in the scene.
   int index = 0;
-  /// Every active cell in the row's subtree, in tree order.
+  /// The row's cells in position order; set in the scene.
   std::vector<Ref<Cell>> cells;
 
-  /// Collects the cells.
-  void awake() override;
   /// The cell at position `cell` of `cells`, or null when there is none.
   Cell* getCell(int cell) const;
   /// `cells`.
   const std::vector<Ref<Cell>>& getAllCells() const { return cells; }
-  /// Scene field "index".
+  /// Scene fields "index" and "cells".
   void describe(Describer& d) override;
 };
 

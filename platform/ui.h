@@ -50,6 +50,10 @@
 //
 // namespace input                   - keys and text typed while no input field is focused
 //   addKeyListener(std::function<void(Key)>), addTextListener(std::function<void(string)>)
+//
+// registerImageBytes(key, bytes) / unregisterImageBytes(key)  - a sprite path that shows a
+//   PNG or JPEG held in memory (a downloaded picture)
 #include "platform/engine/ui/controls.h"
 #include "platform/engine/ui/layout.h"
 #include "platform/engine/ui/screen.h"
+#include "platform/engine/ui/sprite_store.h"

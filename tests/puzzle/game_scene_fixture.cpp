@@ -61,7 +61,7 @@ void GameSceneTest::SetUp() {
   mainthread::adoptCurrentThread();
   preferences::open(data_.file("preferences"));
   engine_ = std::make_unique<Engine>(std::make_unique<VirtualClock>());
-  display_ = ui::Display::open({});
+  display_ = ui::Display::open(screen_);
   ASSERT_NE(display_, nullptr);
   engine_->setFrameStages(display_.get());
   ui::setSpriteResolver([](const std::string& p) { return resources::find(p); });

@@ -82,6 +82,8 @@ class GameSceneTest : public ::testing::Test {
   /// Started once for the whole test program.
   static inline std::unique_ptr<WordService> service_;
   static inline std::unique_ptr<NikudPeer> peer_;
+  /// The screen the scene is shown on; a test may change it before SetUp.
+  ui::Display::Options screen_;
   TempDir data_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ui::Display> display_;

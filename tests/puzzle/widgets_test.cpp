@@ -3,6 +3,7 @@
 #include <set>
 
 #include "Scripts/Functions.h"
+#include "Scripts/Row.h"
 #include "tests/puzzle/game_scene_fixture.h"
 
 namespace tivrel::testing {
@@ -151,6 +152,29 @@ TEST_F(GameSceneTest, TheKeyboardHasTheIsraeliRowsLeftToRight) {
   EXPECT_EQ(all.size(), 27u);
   EXPECT_EQ(handler().keyboard.size(), 27u);
 }
+
+}  // namespace
+}  // namespace tivrel::testing
+
+namespace tivrel::testing {
+namespace {
+
+class RowTest : public GameSceneTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RowTest, EachRowHoldsItsFiveCellsOfTheShownTheme) {
+  openScene(GetParam());
+  for (int r = 0; r < 6; ++r) {
+    Object* rowObject = engine_->findByName("Row_" + std::to_string(r));
+    ASSERT_NE(rowObject, nullptr) << r;
+    Row* row = rowObject->getComponent<Row>();
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->getAllCells().size(), 5u);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(row->getCell(c), &cell(r, c)) << r << "," << c;
+    EXPECT_EQ(row->getCell(5), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, RowTest, ::testing::Values("light", "dark"));
 
 }  // namespace
 }  // namespace tivrel::testing

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/engine/rect.h"
 #include "platform/log.h"
 
 namespace tivrel::ui {
@@ -18,6 +19,17 @@ struct Lookup {
 Lookup& lookup() {
   static Lookup l;
   return l;
+}
+
+/// An image registered in memory, with the number of its registration.
+struct MemoryImage {
+  std::string bytes;
+  std::uint64_t generation = 0;
+};
+
+std::map<std::string, MemoryImage>& memoryImages() {
+  static std::map<std::string, MemoryImage> images;
+  return images;
 }
 
 bool isSvg(const std::string& file) { return std::filesystem::path(file).extension() == ".svg"; }
@@ -42,19 +54,36 @@ std::optional<std::string> resolveSprite(const std::string& path) {
   return std::nullopt;
 }
 
+void registerImageBytes(const std::string& key, std::string bytes) {
+  static std::uint64_t registrations = 0;
+  memoryImages()[key] = MemoryImage{std::move(bytes), ++registrations};
+  markSceneChanged();
+}
+
+void unregisterImageBytes(const std::string& key) {
+  if (memoryImages().erase(key)) markSceneChanged();
+}
+
 SpriteStore::~SpriteStore() {
   for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
 }
 
 SDL_Texture* SpriteStore::texture(const std::string& path, int width, int height) {
+  if (auto memory = memoryImages().find(path); memory != memoryImages().end())
+    return memoryTexture(path, memory->second.bytes, memory->second.generation);
   if (missing_.count(path)) return nullptr;
   const std::optional<std::string> file = resolveSprite(path);
   const bool svg = file && isSvg(*file);
   // A bitmap is one texture whatever the size it is drawn at.
   const auto key = svg ? std::make_tuple(path, width, height) : std::make_tuple(path, 0, 0);
   if (auto found = entries_.find(key); found != entries_.end()) {
-    found->second.used = true;
-    return found->second.texture;
+    if (found->second.generation == 0) {
+      found->second.used = true;
+      return found->second.texture;
+    }
+    // The key named an in-memory image that has been forgotten since.
+    SDL_DestroyTexture(found->second.texture);
+    entries_.erase(found);
   }
   SDL_Texture* loaded = file ? load(*file, width, height, svg) : nullptr;
   if (!loaded) {
@@ -81,6 +110,31 @@ SDL_Texture* SpriteStore::load(const std::string& file, int width, int height, b
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
+SDL_Texture* SpriteStore::memoryTexture(const std::string& path, const std::string& bytes,
+                                        std::uint64_t generation) {
+  const auto key = std::make_tuple(path, 0, 0);
+  if (auto found = entries_.find(key); found != entries_.end()) {
+    if (found->second.generation == generation) {
+      found->second.used = true;
+      return found->second.texture;
+    }
+    SDL_DestroyTexture(found->second.texture);
+    entries_.erase(found);
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+  if (surface) SDL_FreeSurface(surface);
+  if (!texture) {
+    // Logged once per registration: the entry below remembers the failed one.
+    log::warning("[UI] In-memory image unreadable: " + path);
+  } else {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
+  entries_[key] = Entry{texture, true, generation};
   return texture;
 }
 

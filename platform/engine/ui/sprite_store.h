@@ -1,7 +1,9 @@
 #pragma once
 // Sprites by resource path ("Images/GameScene/cell"): an .svg is rendered at the pixel size it
 // is drawn at, a .png is loaded once and scaled when drawn. Textures are kept per (path, size)
-// while they are used; a missing sprite is logged once per path.
+// while they are used; a missing sprite is logged once per path. A path may also name an image
+// held in memory (a downloaded profile picture), registered with registerImageBytes.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +25,11 @@ void setSpriteRoot(std::string folder);
 void setSpriteResolver(SpriteResolver resolver);
 /// The file of a sprite path by the current root or resolver; none when missing.
 std::optional<std::string> resolveSprite(const std::string& path);
+/// Makes `key` a sprite path that shows the PNG or JPEG file held in `bytes`, replacing what
+/// the key showed before; images whose sprite is `key` show the new picture from the next frame.
+void registerImageBytes(const std::string& key, std::string bytes);
+/// Forgets the in-memory image of `key`; the path resolves as a file again.
+void unregisterImageBytes(const std::string& key);
 
 class SpriteStore {
  public:
@@ -42,8 +49,13 @@ class SpriteStore {
   struct Entry {
     SDL_Texture* texture = nullptr;
     bool used = true;
+    /// For an in-memory image: the registration it was made from.
+    std::uint64_t generation = 0;
   };
   SDL_Texture* load(const std::string& file, int width, int height, bool svg);
+  /// The texture of a registered in-memory image, made again when it was registered anew.
+  SDL_Texture* memoryTexture(const std::string& path, const std::string& bytes,
+                             std::uint64_t generation);
 
   SDL_Renderer* renderer_;
   std::map<std::tuple<std::string, int, int>, Entry> entries_;

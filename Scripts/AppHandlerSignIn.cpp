@@ -1,0 +1,194 @@
+// Every sign-in: the provider sign-in through the backend, the username popup for a Google or
+// Apple user without a valid name, and the end of the sign-in (picture, saved login, main
+// scene).
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "Scripts/AppHandler.h"
+#include "Scripts/FirebaseHandler.h"
+#include "Scripts/Functions.h"
+#include "Scripts/UiHandler.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace tivrel {
+namespace {
+
+// Holds the shell's one sign-in slot until the sign-in has ended, however it ends.
+class SignInSlot {
+ public:
+  explicit SignInSlot(std::shared_ptr<bool> running) : running_(std::move(running)) {
+    *running_ = true;
+  }
+  ~SignInSlot() { *running_ = false; }
+  SignInSlot(const SignInSlot&) = delete;
+  SignInSlot& operator=(const SignInSlot&) = delete;
+
+ private:
+  std::shared_ptr<bool> running_;
+};
+
+// Logs why a sign-in failed; the sign-in then completes with no user.
+std::shared_ptr<User> failed(const std::string& why) {
+  log::error("[FirebaseSignIn] Firebase sign-in failed: " + why);
+  return nullptr;
+}
+
+std::string firstWord(const std::string& name) { return name.substr(0, name.find(' ')); }
+
+}  // namespace
+
+std::string AppHandler::loginTypeName(tivrel::loginType type) {
+  switch (type) {
+    case tivrel::loginType::GOOGLE:
+      return "GOOGLE";
+    case tivrel::loginType::APPLE:
+      return "APPLE";
+    case tivrel::loginType::ANONYMOUS:
+      return "ANONYMOUS";
+    case tivrel::loginType::FACEBOOK:
+      return "FACEBOOK";
+  }
+  return std::to_string(static_cast<int>(type));
+}
+
+Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
+  if (*signInRunning_) {
+    log::warning("[AppHandler] A sign-in is already running; the " + loginTypeName(loginType) +
+                 " sign-in asked for now is ignored");
+    co_return;
+  }
+  auto slot = std::make_shared<SignInSlot>(signInRunning_);
+  Task<std::shared_ptr<User>> task = SignInFirebaseUser(loginType, std::move(username));
+  Result<std::shared_ptr<User>> result = co_await task;
+  if (!result.ok() || !result.value()) {
+    log::error("Firebase sign-in failed: " +
+               (result.ok() ? std::string() : result.error().message));
+    TurnOnSignInButtons();
+    co_return;
+  }
+  user = result.value();
+  Ref<AppHandler> self(this);
+  std::shared_ptr<User> signedIn = user;
+  user->InitiateImageLoading(*this, [self, signedIn, loginType, slot] {
+    if (!self || self->user != signedIn) return;
+    self->SaveLogin(signedIn->id, loginType);
+    self->initializationFinished = true;
+    self->initializationSkipped = false;
+    Engine::current().loadScene("MainScene");
+  });
+}
+
+Task<std::shared_ptr<User>> AppHandler::SignInFirebaseUser(tivrel::loginType loginType,
+                                                           std::optional<std::string> username) {
+  log::info("[FirebaseSignIn] Trying to sign in with login type: " + loginTypeName(loginType));
+  FirebaseHandler* backend = FirebaseHandler::Instance();
+  if (!backend) co_return failed("no backend component");
+  std::optional<AuthUser> firebaseUser;
+  switch (loginType) {
+    case tivrel::loginType::GOOGLE: {
+      log::info("[FirebaseSignIn] Signing in with Google");
+      auto signedIn = co_await backend->SignInWithGoogleAsync();
+      if (!signedIn.ok()) co_return failed(signedIn.error().message);
+      firebaseUser = signedIn.value();
+      log::info("[FirebaseSignIn] Signed in with Google");
+      if (!firebaseUser) {
+        if (!username) co_return failed("the Google sign-in gave no user");
+        break;
+      }
+      if (!username) {
+        auto stored = co_await backend->getUsernameById(firebaseUser->uid);
+        if (!stored.ok()) co_return failed(stored.error().message);
+        username = stored.value() ? *stored.value() : firstWord(firebaseUser->displayName);
+      }
+      if (!username || !Functions::isUsernameValid(*username)) {
+        ShowUsernamePopup(loginType);
+        co_return std::shared_ptr<User>();
+      }
+      break;
+    }
+    case tivrel::loginType::APPLE: {
+      log::info("[FirebaseSignIn] Signing in with Apple");
+      auto signedIn = co_await backend->SignInAppleAsync();
+      if (!signedIn.ok()) co_return failed(signedIn.error().message);
+      log::info("[FirebaseSignIn] Signed in with Apple");
+      log::info("[FirebaseSignIn] Username: " + username.value_or(""));
+      auto [suggestedName, handle] = signedIn.value();
+      firebaseUser = handle;
+      if (!username) {
+        if (!firebaseUser) co_return failed("the Apple sign-in gave no user");
+        auto stored = co_await backend->getUsernameById(firebaseUser->uid);
+        if (!stored.ok()) co_return failed(stored.error().message);
+        username = stored.value() ? stored.value() : suggestedName;
+      }
+      log::info("[FirebaseSignIn] Username: " + username.value_or(""));
+      if (!username || !Functions::isUsernameValid(*username)) {
+        ShowUsernamePopup(loginType);
+        co_return std::shared_ptr<User>();
+      }
+      break;
+    }
+    case tivrel::loginType::ANONYMOUS: {
+      log::info("[FirebaseSignIn] Signing in anonymously");
+      auto signedIn = co_await backend->SignInAnonymouslyAsync();
+      if (!signedIn.ok()) co_return failed(signedIn.error().message);
+      firebaseUser = signedIn.value();
+      log::info("[FirebaseSignIn] Signed in anonymously");
+      break;
+    }
+    case tivrel::loginType::FACEBOOK:
+      break;
+  }
+  if (firebaseUser && (loginType == tivrel::loginType::ANONYMOUS || username)) {
+    log::info("[FirebaseSignIn] Handling Firestore user");
+    auto handled = co_await backend->HandleFirestoreUser(*firebaseUser, loginType, username);
+    if (!handled.ok()) co_return failed(handled.error().message);
+    log::info("[FirebaseSignIn] Handled Firestore user");
+    co_return handled.value();
+  }
+  log::error("[FirebaseSignIn] Firebase sign-in failed");
+  co_return std::shared_ptr<User>();
+}
+
+void AppHandler::ShowUsernamePopup(tivrel::loginType loginType) {
+  const bool apple = loginType == tivrel::loginType::APPLE;
+  const auto step = [apple](const char* number) {
+    if (apple) log::info(std::string("[FirebaseSignIn] ") + number);
+  };
+  log::info("[FirebaseSignIn] Username is invalid");
+  Object* popup = Engine::current().findWithTag("SignInPopup");
+  if (!popup) {
+    log::error("[FirebaseSignIn] No username popup tagged \"SignInPopup\" in this scene");
+    return;
+  }
+  Functions::toggleAllChildrenOfObject(popup, true);
+  step("2");
+  Object* router = Engine::current().findByName("UI");
+  Ref<UiHandler> ui(router ? router->getComponent<UiHandler>() : nullptr);
+  step("3");
+  Object* saveObject = Functions::GetChildWithName(popup, "SaveUsernameButton");
+  Button* button = saveObject ? saveObject->getComponent<Button>() : nullptr;
+  step("4");
+  Ref<InputField> input(popup->getComponentInChildren<InputField>());
+  step("5");
+  if (!ui || !button || !input) {
+    log::error("[FirebaseSignIn] The username popup lacks its router, save button or input field");
+    return;
+  }
+  if (apple) {
+    step("6");
+    button->setListener([ui, input] {
+      if (ui && input) ui->saveAppleUsername(input.get());
+    });
+    step("7");
+  } else {
+    button->setListener([ui, input] {
+      if (ui && input) ui->saveGoogleUsername(input.get());
+    });
+  }
+  step("8");
+}
+
+}  // namespace tivrel

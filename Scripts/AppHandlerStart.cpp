@@ -1,0 +1,167 @@
+// The shell's start: permissions, the single-instance rule, connectivity at start and the
+// no-internet dialog, the initialisation sequence, the wait for the backend, the saved login
+// and log-out.
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "Scripts/AdsHandler.h"
+#include "Scripts/AppHandler.h"
+#include "Scripts/FirebaseHandler.h"
+#include "Scripts/Functions.h"
+#include "platform/app_info.h"
+#include "platform/log.h"
+#include "platform/permissions.h"
+#include "platform/preferences.h"
+#include "platform/ui.h"
+
+namespace tivrel {
+
+void AppHandler::start() {
+  // A safe area applied to this scene already (before the first frame) is not applied twice.
+  if (!safeAreaFixed) HandleSafeArea();
+  currentScene = Engine::current().sceneName();  // the scene just fitted to the safe area
+  HandlePermissions();
+  DontDestroy();
+  if (CheckInternetConnection()) {
+    InitializationSequence();
+  } else {
+    ShowNoInternetDialog();
+    initializationSkipped = true;
+  }
+}
+
+void AppHandler::HandlePermissions() {
+  for (const char* permission :
+       {permissions::kReadExternalStorage, permissions::kWriteExternalStorage})
+    if (!permissions::hasUserAuthorizedPermission(permission))
+      permissions::requestUserPermission(permission);
+}
+
+void AppHandler::DontDestroy() {
+  if (Engine::current().findAllWithTag("AppHandler").size() >= 2)
+    Engine::current().destroy(&object());
+  object().keepAcrossScenes();
+}
+
+bool AppHandler::CheckInternetConnection() {
+  return appinfo::reachability() != appinfo::Reachability::NotReachable;
+}
+
+void AppHandler::ShowNoInternetDialog() {
+  Functions::toggleAllChildrenOfTag("NoInternet", true);
+  isConnected = false;
+}
+
+void AppHandler::HideNoInternetDialog() {
+  Functions::toggleAllChildrenOfTag("NoInternet", false);
+  isConnected = true;
+}
+
+void AppHandler::InitializationSequence() {
+  InitGameSettings();
+  HandleDarkMode();
+  // The backend is looked up before the advertising wrapper is made: a scene without one
+  // stops here and starts nothing of the sign-in.
+  Object* backend = Engine::current().findWithTag("FirebaseHandler");
+  firebase = backend ? backend->getComponent<FirebaseHandler>() : nullptr;
+  if (!firebase) {
+    log::warning(
+        "[AppHandler] No FirebaseHandler on an object tagged \"FirebaseHandler\"; sign-in cannot "
+        "start");
+    return;
+  }
+  ads = std::make_unique<AdsHandler>();
+  startRoutine(InitSignInPopup());
+}
+
+Routine AppHandler::InitSignInPopup() {
+  // Tested before the first wait too: a copy of the shell that ends with its first frame still
+  // offers the sign-in buttons when the backend is already up.
+  const auto settled = [] {
+    FirebaseHandler* backend = FirebaseHandler::Instance();
+    return backend && (backend->IsFirebaseInitialized() || backend->startupFailure());
+  };
+  while (!settled()) co_await nextFrame();
+  FirebaseHandler* backend = FirebaseHandler::Instance();
+  if (!backend->IsFirebaseInitialized()) {
+    ShowStartupFailure(std::string(FirebaseHandler::PrerequisiteName(*backend->startupFailure())));
+    co_return;
+  }
+  if (!preferences::has("SavedLogin")) {
+    TurnOnSignInButtons();
+    co_return;
+  }
+  try {
+    loginWithPreviousSession();
+  } catch (const std::exception& e) {
+    log::warning(std::string("[AppHandler] Saved login not usable: ") + e.what());
+    TurnOnSignInButtons();
+  }
+}
+
+void AppHandler::TurnOnSignInButtons() {
+  if (Object* loader = Engine::current().findByName("Loader")) loader->setActive(false);
+  Object* buttons = Engine::current().findByName("SignInButtons");
+  if (!buttons) return;
+  for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);
+}
+
+void AppHandler::ShowStartupFailure(const std::string& reason) {
+  log::error("[AppHandler] The game's services cannot start on this device: " + reason);
+  if (Object* loader = Engine::current().findByName("Loader")) loader->setActive(false);
+  Functions::toggleAllChildrenOfTag("StartupFailure", true);
+}
+
+void AppHandler::loginWithPreviousSession() {
+  std::optional<SavedLogin> saved = GetSavedLogin();
+  if (!saved) throw std::invalid_argument("no saved login");
+  startRoutine(ChooseSignIn(static_cast<tivrel::loginType>(saved->loginType), std::nullopt));
+}
+
+void AppHandler::SaveLogin(const std::string& userId, tivrel::loginType loginType) {
+  SavedLogin saved{userId, static_cast<std::int32_t>(loginType)};
+  preferences::setString("SavedLogin", saved.ToJson());
+  preferences::save();
+}
+
+std::optional<SavedLogin> AppHandler::GetSavedLogin() const {
+  const std::string text = preferences::getString("SavedLogin");
+  if (text.empty()) return std::nullopt;
+  return SavedLogin::FromJson(text);
+}
+
+void AppHandler::setErrorLogin(const std::string& error) {
+  Object* popup = Engine::current().findWithTag("SignInPopup");
+  Object* label = popup ? Functions::GetChildWithName(popup, "Error") : nullptr;
+  if (Label* text = label ? label->getComponent<Label>() : nullptr) text->setText(error);
+}
+
+namespace {
+
+void forgetSavedLogin() {
+  for (const char* key : {"SavedLogin", "AppleUserId", "AppleIDToken"}) preferences::remove(key);
+}
+
+}  // namespace
+
+void AppHandler::logOut() {
+  SaveGames();
+  user = nullptr;
+  initializationFinished = false;
+  if (firebase) firebase->logOut();
+  forgetSavedLogin();
+  Engine::current().loadScene("SplashScreen");
+  safeAreaFixed = false;
+}
+
+void AppHandler::logOutAndDelete() {
+  user = nullptr;
+  initializationFinished = false;
+  if (firebase) firebase->logOutAndDelete();
+  forgetSavedLogin();
+  Engine::current().loadScene("SplashScreen");
+  safeAreaFixed = false;
+}
+
+}  // namespace tivrel

@@ -1,0 +1,156 @@
+// The real program, headless over its automation driver with the game's own scenes and the
+// embedded service: the sign-in scene from the first start to the main scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cloud/running_service.h"
+#include "tests/driver/program_runner.h"
+
+namespace tivrel::testing {
+namespace {
+
+class ShellProgramTest : public ::testing::Test {
+ protected:
+  /// Starts the program on the data folder of this test.
+  std::unique_ptr<Program> start() {
+    auto game = std::make_unique<Program>(
+        TIVREL_PROGRAM,
+        std::vector<std::string>{"--headless", "--drive", "-", "--data-dir", dataDir(),
+                                 "--resources", TIVREL_RESOURCES, "--size", "270x585"},
+        std::vector<std::string>{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_TRUE(game->started());
+    return game;
+  }
+  /// Sends a command; its one answer line.
+  static std::string ask(Program& game, const std::string& command) {
+    game.send(command);
+    return game.readLine();
+  }
+  /// The log lines written since the last `log`.
+  static std::vector<std::string> log(Program& game) {
+    game.send("log");
+    std::vector<std::string> lines;
+    for (std::string line = game.readLine(); line != "." && line != "<eof>"; line = game.readLine())
+      lines.push_back(line);
+    return lines;
+  }
+  static size_t count(const std::vector<std::string>& lines, const std::string& part) {
+    size_t n = 0;
+    for (const auto& line : lines) n += line.find(part) != std::string::npos;
+    return n;
+  }
+  /// Starts with a fixed network and waits until the sign-in buttons are offered.
+  std::unique_ptr<Program> startAtTheButtons() {
+    auto game = start();
+    EXPECT_EQ(ask(*game, "net lan"), "ok");
+    EXPECT_EQ(ask(*game, "until AnonymousSignInButton"), "ok");
+    waitForButtons(*game);
+    return game;
+  }
+  static void waitForButtons(Program& game) {
+    for (int i = 0; i < 600 && ask(game, "active Loader") == "true"; ++i) ask(game, "wait 0.1");
+    EXPECT_EQ(ask(game, "active Loader"), "false");
+  }
+  static void quit(Program& game) {
+    EXPECT_EQ(ask(game, "quit"), "ok");
+    game.closeInput();
+    game.readRest();
+    EXPECT_EQ(game.wait(), 0);
+  }
+
+  std::string dataDir() const { return dir_.path() + "/data"; }
+
+  TempDir dir_;
+};
+
+TEST_F(ShellProgramTest, AFirstStartOffersTheSignInButtonsOnceTheBackendIsUp) {
+  auto game = startAtTheButtons();
+  for (const char* button : {"GoogleSignInButton", "AppleSignInButton", "AnonymousSignInButton"})
+    EXPECT_EQ(ask(*game, std::string("active ") + button), "true") << button;
+  EXPECT_EQ(ask(*game, "active UsernameCard"), "false");
+  EXPECT_EQ(ask(*game, "pref SavedLogin"), "none");
+  EXPECT_EQ(ask(*game, "pref ColorMode"), "light");
+  EXPECT_EQ(ask(*game, "click AnonymousSignInButton"), "ok");
+  EXPECT_EQ(ask(*game, "frames 2"), "ok");
+  EXPECT_EQ(ask(*game, "active UsernameCard"), "true");
+  quit(*game);
+}
+
+struct NameCase {
+  const char* name;
+  const char* typed;
+  bool signsIn;
+};
+
+class AnonymousSignUpTest : public ShellProgramTest,
+                            public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(AnonymousSignUpTest, AValidNameSignsInAndAnInvalidOneSaysWhy) {
+  const NameCase& c = GetParam();
+  auto game = startAtTheButtons();
+  ask(*game, "click AnonymousSignInButton");
+  ask(*game, "frames 2");
+  ask(*game, std::string("type ") + c.typed);
+  ask(*game, "frames 1");
+  EXPECT_EQ(ask(*game, "sprite UsernameTextInputBackground"),
+            c.signsIn ? "Images/SplashScreen/Light/enterUsernameGreen"
+                      : "Images/SplashScreen/Light/enterUsernameYellow");
+  EXPECT_EQ(ask(*game, "click SaveUsernameButton"), "ok");
+  if (c.signsIn) {
+    EXPECT_EQ(ask(*game, "until NewGameButton 20"), "ok");
+    EXPECT_NE(ask(*game, "pref SavedLogin").find("\"loginType\":2"), std::string::npos);
+  } else {
+    ask(*game, "frames 5");
+    EXPECT_EQ(ask(*game, "text Error"), "שם המשתמש יכיל 01-2 תווים בעברית ומספרים בלבד");
+    EXPECT_EQ(ask(*game, "pref SavedLogin"), "none");
+    EXPECT_EQ(ask(*game, "active UsernameCard"), "true");
+    EXPECT_EQ(count(log(*game), "[FirebaseSignIn] Trying to sign in"), 0u);
+  }
+  quit(*game);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AnonymousSignUpTest,
+                         ::testing::Values(NameCase{"FourLettersAndADigit", "דניאל1", true},
+                                           NameCase{"OneLetter", "ד", false},
+                                           NameCase{"LatinLetters", "dani", false},
+                                           NameCase{"ElevenLetters", "אבגדהוזחטיכ", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellProgramTest, TheSavedLoginSignsInAgainAtTheNextStart) {
+  {
+    auto game = startAtTheButtons();
+    ask(*game, "click AnonymousSignInButton");
+    ask(*game, "frames 2");
+    ask(*game, "type רותי");
+    ask(*game, "click SaveUsernameButton");
+    ASSERT_EQ(ask(*game, "until NewGameButton 20"), "ok");
+    quit(*game);
+  }
+  auto game = start();
+  ask(*game, "net lan");
+  EXPECT_EQ(ask(*game, "until NewGameButton 20"), "ok");
+  const auto lines = log(*game);
+  EXPECT_EQ(count(lines, "[FirebaseSignIn] Trying to sign in with login type: ANONYMOUS"), 1u);
+  EXPECT_EQ(count(lines, "Attempting to save username"), 0u);
+  quit(*game);
+}
+
+TEST_F(ShellProgramTest, AStartWithoutNetworkShowsTheDialogAndStartsWhenItReturns) {
+  auto game = start();
+  EXPECT_EQ(ask(*game, "net none"), "ok");
+  EXPECT_EQ(ask(*game, "frames 30"), "ok");
+  EXPECT_EQ(ask(*game, "active NoInternetCard"), "true");
+  EXPECT_EQ(ask(*game, "active Loader"), "true");
+  EXPECT_EQ(ask(*game, "pref ColorMode"), "none") << "the initialisation waits for the network";
+  EXPECT_EQ(ask(*game, "net mobile"), "ok");
+  EXPECT_EQ(ask(*game, "frames 2"), "ok");
+  EXPECT_EQ(ask(*game, "active NoInternetCard"), "false");
+  waitForButtons(*game);
+  EXPECT_EQ(ask(*game, "pref ColorMode"), "light");
+  quit(*game);
+}
+
+}  // namespace
+}  // namespace tivrel::testing
