@@ -62,11 +62,11 @@ InputField* typingTarget(Engine& engine) {
   return nullptr;
 }
 
-// Typing goes through the desktop's path for text input: one code point at a time.
+// Typing goes through the desktop's path for text input: one code point at a time. With no
+// input field on screen the text reaches the key and text listeners (the physical keyboard).
 Answer type(Game& game, const std::string& text) {
   InputField* field = typingTarget(game.engine);
-  if (!field) return error("no active input field");
-  if (!field->focused()) field->focus();
+  if (field && !field->focused()) field->focus();
   for (size_t i = 0; i < text.size();) {
     size_t n = 1;
     while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
