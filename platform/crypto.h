@@ -1,11 +1,12 @@
 #pragma once
-// Cryptographic random bytes, SHA-256 digests, the run's shared pseudo-random generator, and
+// Cryptographic random bytes, SHA-256 digests, base64url, the run's shared pseudo-random generator, and
 // the text measures that name rules need: length in UTF-16 code units and whole-text matching
 // against a class of code points.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ using Sha256Digest = std::array<std::uint8_t, 32>;
 Sha256Digest sha256(std::string_view bytes);
 /// The SHA-256 digest of these bytes as 64 lowercase hexadecimal digits, two per byte in order.
 std::string sha256Hex(std::string_view bytes);
+
+/// The base64url form of the bytes, without padding (PKCE challenges, JWS parts, URL tokens).
+std::string base64UrlEncode(std::string_view bytes);
+/// The bytes of a base64url text (padding optional); none when it is not base64url.
+std::optional<std::string> base64UrlDecode(std::string_view text);
 
 /// A pseudo-random generator with the platform's default seed. Not thread-safe.
 class PseudoRandom {

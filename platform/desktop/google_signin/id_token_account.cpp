@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/desktop/google_signin/base64url.h"
+#include "platform/crypto.h"
 
 namespace tivrel::desktop {
 namespace {
@@ -26,7 +26,7 @@ nlohmann::json claimsOf(const std::string& token) {
   const auto firstDot = token.find('.');
   const auto secondDot = firstDot == std::string::npos ? firstDot : token.find('.', firstDot + 1);
   if (secondDot == std::string::npos || token.find('.', secondDot + 1) != std::string::npos) return nullptr;
-  const auto payload = base64UrlDecode(std::string_view(token).substr(firstDot + 1, secondDot - firstDot - 1));
+  const auto payload = crypto::base64UrlDecode(std::string_view(token).substr(firstDot + 1, secondDot - firstDot - 1));
   if (!payload) return nullptr;
   auto claims = nlohmann::json::parse(*payload, nullptr, false);
   return claims.is_object() ? claims : nullptr;

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/crypto.h"
-#include "platform/desktop/google_signin/base64url.h"
 
 namespace tivrel::desktop {
 namespace {
@@ -22,12 +21,12 @@ std::string oauthErrorCode(const std::string& body) {
 }  // namespace
 
 std::string randomUrlSafe(std::size_t byteCount) {
-  return base64UrlEncode(asText(crypto::randomBytes(byteCount)));
+  return crypto::base64UrlEncode(asText(crypto::randomBytes(byteCount)));
 }
 
 std::string newCodeVerifier() { return randomUrlSafe(48); }
 
-std::string codeChallengeOf(std::string_view verifier) { return base64UrlEncode(asText(crypto::sha256(verifier))); }
+std::string codeChallengeOf(std::string_view verifier) { return crypto::base64UrlEncode(asText(crypto::sha256(verifier))); }
 
 std::string authorizationUrl(const AuthorizationRequest& request) {
   const char separator = request.endpoint.find('?') == std::string::npos ? '?' : '&';

@@ -1,8 +1,8 @@
-#include "platform/desktop/google_signin/base64url.h"
+#include "platform/crypto.h"
 
 #include <cstdint>
 
-namespace tivrel::desktop {
+namespace tivrel::crypto {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -52,7 +52,9 @@ std::optional<std::string> base64UrlDecode(std::string_view text) {
       out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
     }
   }
+  // Leftover bits must be zero, so that each byte string has exactly one encoding.
+  if ((buffer & ((1u << bits) - 1)) != 0) return std::nullopt;
   return out;
 }
 
-}  // namespace tivrel::desktop
+}  // namespace tivrel::crypto
