@@ -7,6 +7,7 @@
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/User.h"
+#include "platform/crypto.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
@@ -29,18 +30,6 @@ constexpr double kLongestRetryPause = 60;
 /// The spinner's frames ("Images/Common/loader_1" to "_8") and how many it shows a second.
 constexpr int kSpinnerFrames = 8;
 constexpr double kSpinnerFramesPerSecond = 12;
-
-/// The characters of a UTF-8 text, one text each.
-std::vector<std::string> lettersOf(std::string_view text) {
-  std::vector<std::string> letters;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    letters.emplace_back(text.substr(i, length));
-    i += length;
-  }
-  return letters;
-}
 
 /// The Hebrew letter at the place of a Latin key on the standard Israeli layout.
 const std::map<std::string, std::string>& latinToHebrew() {
@@ -287,7 +276,7 @@ void GameHandler::takeTodaysWord(const Result<db::Document>& answer) {
   }
   isWordFetched = true;
   const std::string text = field->get<std::string>();
-  if (lettersOf(text).size() != static_cast<size_t>(kCellsPerRow)) {
+  if (crypto::utf8Characters(text).size() != static_cast<size_t>(kCellsPerRow)) {
     noWordReason = where + " holds \"" + text + "\", which is not five letters";
     log::warning("[GameHandler] no word for today: " + noWordReason);
     return;
@@ -439,8 +428,8 @@ std::string GameHandler::getCurrentTryWord() const {
 }
 
 void GameHandler::UpdateLettersState() {
-  const std::vector<std::string> guess = lettersOf(getCurrentTryWord());
-  const std::vector<std::string> answer = lettersOf(*word);
+  const std::vector<std::string> guess = crypto::utf8Characters(getCurrentTryWord());
+  const std::vector<std::string> answer = crypto::utf8Characters(*word);
   Functions::playTing(0.3f);
   for (size_t i = 0; i < answer.size(); ++i) {
     const std::string g = i < guess.size() ? guess[i] : std::string();

@@ -47,6 +47,9 @@ PseudoRandom& sharedRandom();
 /// The code points of a UTF-8 text; each byte that is not part of a valid sequence becomes
 /// U+FFFD, as a decoder of outside text would make it.
 std::u32string decodeUtf8(std::string_view utf8);
+/// The characters of a UTF-8 text, each as its own UTF-8 text (a stray continuation byte stays
+/// with the character before it; one at the start stands alone).
+std::vector<std::string> utf8Characters(std::string_view utf8);
 /// The length of a UTF-8 text in UTF-16 code units (two for code points above U+FFFF).
 std::size_t utf16Length(std::string_view utf8);
 

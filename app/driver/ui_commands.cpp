@@ -6,6 +6,7 @@
 
 #include "app/driver/driver_commands.h"
 #include "platform/capture.h"
+#include "platform/crypto.h"
 #include "platform/engine/ui/controls.h"
 
 namespace tivrel::driver {
@@ -67,12 +68,7 @@ InputField* typingTarget(Engine& engine) {
 Answer type(Game& game, const std::string& text) {
   InputField* field = typingTarget(game.engine);
   if (field && !field->focused()) field->focus();
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-    ui::deliverText(text.substr(i, n));
-    i += n;
-  }
+  for (const std::string& character : crypto::utf8Characters(text)) ui::deliverText(character);
   return ok();
 }
 

@@ -8,6 +8,7 @@
 #include "Scripts/GameComponents.h"
 #include "Scripts/SoundHandler.h"
 #include "platform/audio.h"
+#include "platform/crypto.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/resources.h"
@@ -34,16 +35,7 @@ class Services : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new Services);
 }  // namespace
 
-std::vector<std::string> lettersOf(const std::string& text) {
-  std::vector<std::string> letters;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    letters.push_back(text.substr(i, length));
-    i += length;
-  }
-  return letters;
-}
+std::vector<std::string> lettersOf(const std::string& text) { return crypto::utf8Characters(text); }
 
 void GameSceneTest::SetUpTestSuite() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -29,6 +29,21 @@ TEST(Utf16Length, CountsCodeUnitsNotBytes) {
   for (const auto& c : cases) EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
 }
 
+TEST(Utf8Characters, SplitsATextIntoItsCharacters) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> characters;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"שלום", {"ש", "ל", "ו", "ם"}},
+      {"a1ץ", {"a", "1", "ץ"}},
+      {"\xF0\x9F\x99\x82x", {"\xF0\x9F\x99\x82", "x"}},
+      {"\x80" "a", {"\x80", "a"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8Characters(c.text), c.characters) << c.text;
+}
+
 TEST(DecodeUtf8, ReplacesEveryByteOfAnInvalidSequence) {
   struct Case {
     std::string bytes;

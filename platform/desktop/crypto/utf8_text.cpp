@@ -26,7 +26,20 @@ Lead leadOf(std::uint8_t byte) {
   return {0, 0, 0};
 }
 
+bool isContinuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
+
 }  // namespace
+
+std::vector<std::string> utf8Characters(std::string_view utf8) {
+  std::vector<std::string> characters;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = 1;
+    while (i + n < utf8.size() && isContinuation(utf8[i + n])) ++n;
+    characters.emplace_back(utf8.substr(i, n));
+    i += n;
+  }
+  return characters;
+}
 
 std::u32string decodeUtf8(std::string_view utf8) {
   std::u32string out;
