@@ -49,7 +49,6 @@ namespace {
 
 using Version = std::array<std::int32_t, 3>;
 
-const char* const kStoreLink = "market://details?id=";
 const char* const kDateTimeFormat = "%x %X";  // the regional date and time, as strftime writes it
 constexpr std::time_t kPromptInterval = 3 * 24 * 60 * 60;
 
@@ -163,7 +162,7 @@ void AppHandler::AskForRating() {
             };
             builder.call(
                 "setPositiveButton",
-                {"בטח!", listener([] { appinfo::openUrl(kStoreLink + appinfo::identifier()); })});
+                {"בטח!", listener([] { appinfo::openUrl(Functions::StoreLink()); })});
             builder.call("setNegativeButton", {"אל תשאלו אותי יותר", listener([] {
                                                  preferences::setString("lastAsked", "false");
                                                })});

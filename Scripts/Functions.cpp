@@ -9,6 +9,7 @@
 
 #include "Scripts/AppHandler.h"
 #include "Scripts/SoundHandler.h"
+#include "platform/app_info.h"
 #include "platform/crypto.h"
 #include "platform/log.h"
 
@@ -236,6 +237,8 @@ Object* Functions::GetChildWithName(Object* obj, std::string_view name) {
   if (obj->name() == name) return obj;
   return findDescendant(*obj, [name](const Object& o) { return o.name() == name; });
 }
+
+std::string Functions::StoreLink() { return "market://details?id=" + appinfo::identifier(); }
 
 void Functions::toggleAllChildrenOfTag(std::string_view tag, bool value) {
   Object* tagged = Engine::current().findWithTag(tag);

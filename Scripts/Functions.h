@@ -59,6 +59,8 @@ class Functions {
   static Object* GetChildWithName(Object* obj, std::string_view name);
   /// Shows (`value` true) or hides every direct child of the first active object tagged `tag`.
   static void toggleAllChildrenOfTag(std::string_view tag, bool value);
+  /// The store's deep link to this app: "market://details?id=" + the app identifier.
+  static std::string StoreLink();
   /// Shows or hides every direct child of `object`; `object` itself is left as it is.
   static void toggleAllChildrenOfObject(Object* object, bool value);
   /// The `AppHandler` on the active object named "AppHandler", or null.

@@ -551,12 +551,6 @@ Object* GameHandler::popupNamed(std::string_view type) const {
   return nullptr;
 }
 
-std::string GameHandler::popupType(const Object* popup) const {
-  for (const PopupPair& pair : popupPairs())
-    if (popup && (popup == pair.light->get() || popup == pair.dark->get())) return pair.type;
-  return "";
-}
-
 Routine GameHandler::handlePopup(std::string type, float delay, bool value,
                                  std::function<void()> callback, bool firstTime) {
   co_await waitSeconds(delay);
@@ -639,31 +633,6 @@ void GameHandler::describe(Describer& d) {
   d.field("LoseRevealPopup_dark", LoseRevealPopup_dark);
   d.field("InfoPopup_dark", InfoPopup_dark);
   d.field("SharePopup_dark", SharePopup_dark);
-  d.command("checkWord", [this] {
-    Functions::playPop(0.15f);
-    checkWord();
-  });
-  d.command("showInfo", [this] {
-    Functions::playPop(0.15f);
-    startRoutine(handlePopup("Info", 0, true, {}, false));
-  });
-  d.command("showShare", [this] {
-    Functions::playPop(0.15f);
-    startRoutine(handlePopup("Win", 0, false, {}, false));
-    startRoutine(handlePopup("Share", 0, true, {}, false));
-  });
-  d.command("reveal", [this] {
-    Functions::playPop(0.15f);
-    startRoutine(handlePopup("LoseReveal", 0, true, [this] { revealWord(); }, false));
-  });
-  d.command("closePopup", [this](Object* popup) {
-    const std::string type = popupType(popup);
-    if (type.empty()) {
-      log::warning("[GameHandler] closePopup: the argument is not one of the scene's popups");
-      return;
-    }
-    startRoutine(handlePopup(type, 0, false, {}, false));
-  });
 }
 
 }  // namespace tivrel

@@ -131,8 +131,16 @@ class GameHandler : public Component {
   /// True when the game was lost on its sixth regular row and may take two more rows.
   bool canAddTwoMoreTries() const;
 
-  /// Scene fields (the theme roots and the popups) and the commands "checkWord", "showInfo",
-  /// "showShare", "reveal" and "closePopup" (with the popup as its argument).
+  /// Shares a picture of the board with `textToShare`; with `hideValues` the picture shows
+  /// only the coloured boxes, and the letters come back once it is taken (or the share fails).
+  void shareTries(std::string textToShare, bool hideValues);
+  /// A routine that captures `obj` into the screenshot file at the end of the frame and then
+  /// calls `callback` with the file's path.
+  Routine TakeSnapShotAndSave(Object* obj, std::function<void(const std::string&)> callback);
+  /// Hands the picture and the text to the share library; a failure is thrown to the caller.
+  void ShareImageOnAndroid(const std::string& imagePath, const std::string& shareText);
+
+  /// Scene fields: the theme roots and the popups.
   void describe(Describer& d) override;
 
   /// Rotates `list` left by `shiftIndex` and drops its last `numberOfItemsToRemove` elements,
@@ -196,8 +204,6 @@ class GameHandler : public Component {
   void revealWord();
   /// Writes today's word into the label tagged "RevealedWord".
   void revealWordText();
-  /// The popup name ("Win", ...) of a popup object of either theme; empty when it is none.
-  std::string popupType(const Object* popup) const;
   /// True while keys must leave the game alone: no game, a check pending, or a game over.
   bool inputLocked() const;
   /// A popup name with the fields of its light and dark popups.
@@ -210,6 +216,12 @@ class GameHandler : public Component {
   std::array<PopupPair, 5> popupPairs() const;
   /// The popup of a name in the theme shown now; null for an unknown name.
   Object* popupNamed(std::string_view type) const;
+
+  // Sharing.
+  /// Hides the letter of every cell of the board, in the board's cell order.
+  void hideAllCellValues();
+  /// Shows the letter of every cell of the board again.
+  void showAllCellValues();
 
   /// A guess has been sent and its answer not yet handled.
   bool checkPending = false;

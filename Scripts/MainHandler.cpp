@@ -223,25 +223,6 @@ void MainHandler::showBanner() {
     log::warning("[MainHandler] No advertising wrapper; no banner");
 }
 
-void MainHandler::toggleProfilePopup(bool shown) {
-  Object* popup = Engine::current().findWithTag("profilePopup");
-  if (!popup) return missing("the popup tagged \"profilePopup\"");
-  Functions::toggleAllChildrenOfObject(popup, shown);
-}
-
-void MainHandler::startGame() {
-  if (!appHandler) return;
-  const auto load = [] { Engine::current().loadScene("GameScene"); };
-  if (!appHandler->checkAd()) {
-    Functions::playPop(0.15f);
-    load();
-  } else if (AdsHandler* ads = appHandler->getAdsHandler()) {
-    ads->ShowRewardedInterstitialAd(load);
-  } else {
-    log::warning("[MainHandler] No advertising wrapper; the game waits for an advertisement");
-  }
-}
-
 void MainHandler::describe(Describer& d) {
   d.field("Light", Light);
   d.field("Dark", Dark);
@@ -261,22 +242,6 @@ void MainHandler::describe(Describer& d) {
   d.field("popupDarkProfileImageContainer", popupDarkProfileImageContainer);
   d.field("lightDigitContainers", lightDigitContainers);
   d.field("darkDigitContainers", darkDigitContainers);
-  d.command("hideInfoPopup", [this] { hideInfoPopup(); });
-  d.command("showProfilePopup", [this] {
-    Functions::playPop(0.15f);
-    toggleProfilePopup(true);
-  });
-  d.command("hideProfilePopup", [this] { toggleProfilePopup(false); });
-  d.command("GoToGameScene", [this] { startGame(); });
-  d.command("GoToPreviousGameScene", [this] {
-    if (!appHandler) return;
-    appHandler->SetGameToShow();
-    startGame();
-  });
-  d.command("GoToSettingsScene", [] {
-    Functions::playPop(0.15f);
-    Engine::current().loadScene("SettingsScene");
-  });
 }
 
 }  // namespace tivrel

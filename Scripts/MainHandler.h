@@ -6,6 +6,7 @@
 // of the very first run.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,9 +84,16 @@ class MainHandler : public Component {
   /// Gives `NewGameButton` the new-game or the continue sprite of the current theme.
   void HandleNewOrContinueButton();
 
-  /// Scene fields (the objects above) and the screen's button commands "hideInfoPopup",
-  /// "showProfilePopup", "hideProfilePopup", "GoToGameScene", "GoToPreviousGameScene" and
-  /// "GoToSettingsScene".
+  /// Shares a picture of the profile card (the object tagged "profileContainer") with the
+  /// profile text; its "shareButton" is left out of the picture and shown again afterwards.
+  void shareProfile();
+  /// A routine that captures `obj` into the screenshot file at the end of the frame and then
+  /// calls `callback` with the file's path.
+  Routine TakeSnapShotAndSave(Object* obj, std::function<void(const std::string&)> callback);
+  /// Hands the picture and the text to the share library; a failure is thrown to the caller.
+  void ShareImage(const std::string& imagePath, const std::string& shareText);
+
+  /// Scene fields: the objects above.
   void describe(Describer& d) override;
 
  private:
@@ -108,10 +116,6 @@ class MainHandler : public Component {
   void showPicture(Object* defaultButton, Object* container, const UserPicture& picture);
   /// Shows the banner advertisement through the shell's advertising wrapper.
   void showBanner();
-  /// Shows or hides every direct child of the profile popup.
-  void toggleProfilePopup(bool shown);
-  /// Opens the game scene, through a rewarded advertisement when one is due.
-  void startGame();
 };
 
 }  // namespace tivrel

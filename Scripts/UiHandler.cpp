@@ -1,24 +1,30 @@
 #include "Scripts/UiHandler.h"
 
-#include <optional>
 #include <string>
 
+#include "Scripts/AdsHandler.h"
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/GameHandler.h"
+#include "Scripts/MainHandler.h"
+#include "Scripts/SettingsHandler.h"
+#include "platform/app_info.h"
 #include "platform/log.h"
 
 namespace tivrel {
 namespace {
 
-const char* const kInvalidUsername = "שם המשתמש יכיל 01-2 תווים בעברית ומספרים בלבד";
-
-void setSprite(const char* objectName, const std::string& sprite) {
-  Object* holder = Engine::current().findByName(objectName);
-  if (Image* image = holder ? holder->getComponent<Image>() : nullptr) image->setSprite(sprite);
+/// The first active object of that name's component of type T, or null.
+template <class T>
+T* componentOnObjectNamed(const char* name) {
+  Object* holder = Engine::current().findByName(name);
+  return holder ? holder->getComponent<T>() : nullptr;
 }
 
-InputField* fieldOf(Object* object) {
-  return object ? object->getComponentInChildren<InputField>() : nullptr;
+MainHandler* mainHandler() {
+  MainHandler* main = componentOnObjectNamed<MainHandler>("MainHandler");
+  if (!main) log::error("[UiHandler] No main screen controller named \"MainHandler\"");
+  return main;
 }
 
 }  // namespace
@@ -26,150 +32,137 @@ InputField* fieldOf(Object* object) {
 void UiHandler::start() {
   appHandler = findShell();
   if (!appHandler) log::error("[UiHandler] No shell named \"AppHandler\" in this scene");
-  Object* popup = Engine::current().findWithTag("SignInPopup");
-  if (!popup) return;
-  for (InputField* field : popup->getComponentsInChildren<InputField>(true)) {
-    Ref<InputField> held(field);
-    Ref<UiHandler> self(this);
-    field->onValueChanged().add([self, held](const std::string&) {
-      if (self && held) self->checkUsernameValid(held.get());
-    });
+  TryGetSettingsHandler();
+  TryGetGameHandler();
+  followSignUpInput();
+}
+
+AppHandler* UiHandler::findShell() { return componentOnObjectNamed<AppHandler>("AppHandler"); }
+
+void UiHandler::TryGetSettingsHandler() {
+  SettingsHandler = componentOnObjectNamed<tivrel::SettingsHandler>("SettingsHandler");
+}
+
+void UiHandler::TryGetGameHandler() {
+  gameHandler = componentOnObjectNamed<GameHandler>("GameHandler");
+}
+
+void UiHandler::GoToScene(const std::string& name) {
+  Functions::playPop(0.15f);
+  Engine::current().loadScene(name);
+}
+
+void UiHandler::afterRewardedAd(std::function<void()> granted) {
+  AdsHandler* ads = appHandler ? appHandler->getAdsHandler() : nullptr;
+  if (!ads) {
+    log::error("[UiHandler] No advertising wrapper to show the rewarded advertisement");
+    return;
   }
+  ads->ShowRewardedInterstitialAd(std::move(granted));
 }
 
-AppHandler* UiHandler::findShell() {
-  Object* shell = Engine::current().findByName("AppHandler");
-  return shell ? shell->getComponent<AppHandler>() : nullptr;
-}
-
-void UiHandler::startSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
-  // The shell found at the start may have been a reloaded scene's copy, gone after its first
-  // frame; the surviving shell is found again then.
-  if (!appHandler) appHandler = findShell();
+void UiHandler::GoToGameScene() {
   if (!appHandler) {
-    log::error("[UiHandler] No shell to sign in with");
+    log::error("[UiHandler] No shell to open the game with");
     return;
   }
-  startRoutine(appHandler->ChooseSignIn(loginType, std::move(username)));
+  if (!appHandler->checkAd()) return GoToScene("GameScene");
+  afterRewardedAd([] { GoToScene("GameScene"); });
 }
 
-void UiHandler::GoogleSignIn() {
-  Functions::playPop(0.15f);
-  startSignIn(tivrel::loginType::GOOGLE, std::nullopt);
+void UiHandler::GoToPreviousGameScene() {
+  if (appHandler) appHandler->SetGameToShow();
+  GoToGameScene();
 }
 
-void UiHandler::AppleSignIn() {
-  Functions::playPop(0.15f);
-  startSignIn(tivrel::loginType::APPLE, std::nullopt);
-}
+void UiHandler::GoToMainScene() { GoToScene("MainScene"); }
 
-void UiHandler::FacebookSignIn() {
-  Functions::playPop(0.15f);
-  startSignIn(tivrel::loginType::FACEBOOK, std::nullopt);
-}
+void UiHandler::GoToSettingsScene() { GoToScene("SettingsScene"); }
 
-void UiHandler::AnonymousSignIn() {
-  Functions::playPop(0.15f);
-  startSignIn(tivrel::loginType::ANONYMOUS, std::nullopt);
-}
-
-void UiHandler::openSignUpPopup(Object*) {
-  Functions::playPop(0.15f);
-  Object* popup = Engine::current().findWithTag("SignInPopup");
-  if (!popup) {
-    log::error("[UiHandler] No sign-up popup tagged \"SignInPopup\"");
+void UiHandler::popupRoutine(const char* type, bool value, std::function<void()> callback) {
+  if (!gameHandler) {
+    log::error(std::string("[UiHandler] No game controller for the popup ") + type);
     return;
   }
-  Functions::toggleAllChildrenOfObject(popup, true);
-  Object* saveObject = Functions::GetChildWithName(popup, "SaveUsernameButton");
-  Button* button = saveObject ? saveObject->getComponent<Button>() : nullptr;
-  Ref<InputField> input(fieldOf(popup));
-  if (!button || !input) {
-    log::error("[UiHandler] The sign-up popup lacks its save button or input field");
-    return;
-  }
-  Ref<UiHandler> self(this);
-  button->setListener([self, input] {
-    if (self && input) self->saveUsername(input.get(), tivrel::loginType::ANONYMOUS);
+  startRoutine(gameHandler->handlePopup(type, 0, value, std::move(callback), false));
+}
+
+void UiHandler::EnterWord() {
+  Functions::playPop(0.15f);
+  if (gameHandler) gameHandler->checkWord();
+}
+
+void UiHandler::showInfoPopup() {
+  Functions::playPop(0.15f);
+  popupRoutine("Info", true);
+}
+
+void UiHandler::showSharePopup() {
+  Functions::playPop(0.15f);
+  hideWinPopup();
+  popupRoutine("Share", true);
+}
+
+void UiHandler::hideWinPopup() { popupRoutine("Win", false); }
+void UiHandler::hideInfoPopup() { popupRoutine("Info", false); }
+void UiHandler::hideLosePopup() { popupRoutine("Lose", false); }
+void UiHandler::hideLoseRevealPopup() { popupRoutine("LoseReveal", false); }
+void UiHandler::hideSharePopup() { popupRoutine("Share", false); }
+
+void UiHandler::showLoseRevealPopup() {
+  Functions::playPop(0.15f);
+  Ref<GameHandler> game = gameHandler;
+  popupRoutine("LoseReveal", true, [game] {
+    if (game) game->revealWord();
   });
 }
 
-void UiHandler::checkUsernameValid(InputField* inputField) {
-  if (!inputField) return;
-  AppHandler* shell = Functions::getAppHandler();
-  const bool dark = shell && shell->getColorTheme() == Theme::DARK;
-  const bool valid = Functions::isUsernameValid(inputField->text());
-  setSprite("SaveUsernameButton", !valid ? "Images/SplashScreen/Light/saveUsernameButtonDisabled"
-                                  : dark ? "Images/SplashScreen/Dark/saveUsernameButton"
-                                         : "Images/SplashScreen/Light/saveUsernameButton");
-  setSprite("UsernameTextInputBackground", valid ? "Images/SplashScreen/Light/enterUsernameGreen"
-                                           : dark
-                                               ? "Images/SplashScreen/Dark/enterUsernameYellow"
-                                               : "Images/SplashScreen/Light/enterUsernameYellow");
-}
-
-void UiHandler::saveUsername(InputField* inputField, tivrel::loginType loginType) {
-  if (!inputField) return;
-  const std::string username = inputField->text();
-  log::info("[FirebaseSignIn] Attempting to save username: " + username +
-            " with login type: " + AppHandler::loginTypeName(loginType));
-  Object* errorObject = Engine::current().findByName("Error");
-  Label* error = errorObject ? errorObject->getComponent<Label>() : nullptr;
-  if (!Functions::isUsernameValid(username)) {
-    log::info("[FirebaseSignIn] Username is invalid");
-    if (error) error->setText(kInvalidUsername);
-    return;
-  }
-  log::info("[FirebaseSignIn] Username is valid");
-  if (error) error->setText("");
-  if (Object* saveObject = Engine::current().findByName("SaveUsernameButton")) {
-    if (Button* button = saveObject->getComponent<Button>()) button->removeAllListeners();
-    if (Object* loader = Functions::FindChildByName(saveObject, "Loader")) loader->setActive(true);
-  }
+void UiHandler::twoMoreTries() {
   Functions::playPop(0.15f);
-  startSignIn(loginType, username);
+  Ref<UiHandler> self(this);
+  afterRewardedAd([self] {
+    if (!self || !self->gameHandler) return;
+    self->gameHandler->addTwoMoreTries();
+    self->hideLosePopup();
+  });
 }
 
-void UiHandler::saveGoogleUsername(InputField* inputField) {
-  saveUsername(inputField, tivrel::loginType::GOOGLE);
+void UiHandler::hideInfoPopupMain() {
+  if (MainHandler* main = mainHandler()) main->hideInfoPopup();
 }
 
-void UiHandler::saveAppleUsername(InputField* inputField) {
-  saveUsername(inputField, tivrel::loginType::APPLE);
+void UiHandler::showProfilePopup() {
+  Functions::playPop(0.15f);
+  Functions::toggleAllChildrenOfTag("profilePopup", true);
 }
 
-void UiHandler::saveAnonymousUsername(InputField* inputField) {
-  saveUsername(inputField, tivrel::loginType::ANONYMOUS);
-}
+void UiHandler::hideProfilePopup() { Functions::toggleAllChildrenOfTag("profilePopup", false); }
 
-void UiHandler::startEditUsername() {
-  setSprite("editUsername", "Images/SplashScreen/Light/enterUsernameGreen");
-}
-
-void UiHandler::closeUsernamePopup() {
-  Functions::toggleAllChildrenOfTag("SignInPopup", false);
-  Object* buttons = Engine::current().findByName("SignInButtons");
-  if (!buttons) return;
-  for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);
+void UiHandler::openStore() {
+  appinfo::openUrl(Functions::StoreLink());
+  appinfo::quit();
 }
 
 void UiHandler::describe(Describer& d) {
-  d.command("GoogleSignIn", std::function<void()>([this] { GoogleSignIn(); }));
-  d.command("AppleSignIn", std::function<void()>([this] { AppleSignIn(); }));
-  d.command("FacebookSignIn", std::function<void()>([this] { FacebookSignIn(); }));
-  d.command("AnonymousSignIn", std::function<void()>([this] { AnonymousSignIn(); }));
-  d.command("openSignUpPopup",
-            std::function<void(Object*)>([this](Object* o) { openSignUpPopup(o); }));
-  d.command("checkUsernameValid",
-            std::function<void(Object*)>([this](Object* o) { checkUsernameValid(fieldOf(o)); }));
-  d.command("saveGoogleUsername",
-            std::function<void(Object*)>([this](Object* o) { saveGoogleUsername(fieldOf(o)); }));
-  d.command("saveAppleUsername",
-            std::function<void(Object*)>([this](Object* o) { saveAppleUsername(fieldOf(o)); }));
-  d.command("saveAnonymousUsername",
-            std::function<void(Object*)>([this](Object* o) { saveAnonymousUsername(fieldOf(o)); }));
-  d.command("startEditUsername", std::function<void()>([this] { startEditUsername(); }));
-  d.command("closeUsernamePopup", std::function<void()>([this] { closeUsernamePopup(); }));
+  d.command("GoToGameScene", [this] { GoToGameScene(); });
+  d.command("GoToPreviousGameScene", [this] { GoToPreviousGameScene(); });
+  d.command("GoToMainScene", [this] { GoToMainScene(); });
+  d.command("GoToSettingsScene", [this] { GoToSettingsScene(); });
+  d.command("EnterWord", [this] { EnterWord(); });
+  d.command("showInfoPopup", [this] { showInfoPopup(); });
+  d.command("showSharePopup", [this] { showSharePopup(); });
+  d.command("hideWinPopup", [this] { hideWinPopup(); });
+  d.command("hideInfoPopup", [this] { hideInfoPopup(); });
+  d.command("hideLosePopup", [this] { hideLosePopup(); });
+  d.command("hideLoseRevealPopup", [this] { hideLoseRevealPopup(); });
+  d.command("hideSharePopup", [this] { hideSharePopup(); });
+  d.command("showLoseRevealPopup", [this] { showLoseRevealPopup(); });
+  d.command("twoMoreTries", [this] { twoMoreTries(); });
+  d.command("hideInfoPopupMain", [this] { hideInfoPopupMain(); });
+  d.command("showProfilePopup", [this] { showProfilePopup(); });
+  d.command("hideProfilePopup", [this] { hideProfilePopup(); });
+  d.command("openStore", [this] { openStore(); });
+  describeSignInCommands(d);
 }
 
 }  // namespace tivrel

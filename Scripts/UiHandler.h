@@ -1,7 +1,10 @@
 #pragma once
-// The command router: the component through which a scene's controls act. This part holds
-// the sign-in scene's commands: the sign-in buttons and the sign-up popup in which a new
-// player chooses a username.
+// The command router: the component through which every scene's controls act. Each command
+// plays the click where the game does, then forwards to the current scene's controller
+// (GameHandler, MainHandler, SettingsHandler), to the shell or its advertising wrapper, or
+// loads another scene. It also runs the sign-up popup in which a new player chooses a
+// username before the first sign-in completes.
+#include <optional>
 #include <string>
 
 #include "Scripts/User.h"
@@ -11,12 +14,61 @@
 namespace tivrel {
 
 class AppHandler;
+class GameHandler;
+class SettingsHandler;
 
 class UiHandler : public Component {
  public:
   /// The application shell, found by name when the scene starts.
   Ref<AppHandler> appHandler;
+  /// The settings screen's controller; empty outside the settings scene.
+  Ref<tivrel::SettingsHandler> SettingsHandler;
+  /// The game screen's controller; empty outside the game scene.
+  Ref<GameHandler> gameHandler;
 
+  // Scenes.
+  /// Opens the game scene, through a rewarded advertisement when one is due.
+  void GoToGameScene();
+  /// Marks the finished game to reopen, then opens the game scene as above.
+  void GoToPreviousGameScene();
+  /// Opens the main scene.
+  void GoToMainScene();
+  /// Opens the settings scene.
+  void GoToSettingsScene();
+
+  // The game screen.
+  /// Submits the current row.
+  void EnterWord();
+  /// Shows the game's information popup.
+  void showInfoPopup();
+  /// Closes the win popup and shows the share popup.
+  void showSharePopup();
+  /// Hides the win popup.
+  void hideWinPopup();
+  /// Hides the game's information popup.
+  void hideInfoPopup();
+  /// Hides the lose popup.
+  void hideLosePopup();
+  /// Hides the popup that shows the revealed word.
+  void hideLoseRevealPopup();
+  /// Hides the share popup.
+  void hideSharePopup();
+  /// Shows the revealed-word popup and then ends the game by revealing the word.
+  void showLoseRevealPopup();
+  /// After a rewarded advertisement, continues the lost game with two more rows.
+  void twoMoreTries();
+
+  // The main screen.
+  /// Hides the main screen's information popup (and shows the banner).
+  void hideInfoPopupMain();
+  /// Shows every direct child of the profile popup.
+  void showProfilePopup();
+  /// Hides every direct child of the profile popup.
+  void hideProfilePopup();
+  /// Opens the store page of the app, then quits.
+  void openStore();
+
+  // The sign-in scene.
   /// Starts a Google sign-in.
   void GoogleSignIn();
   /// Starts an Apple sign-in.
@@ -42,7 +94,8 @@ class UiHandler : public Component {
   /// Closes the sign-up popup and makes the sign-in buttons clickable again.
   void closeUsernamePopup();
 
-  /// Finds the shell and follows the popup's input field as the player types.
+  /// Finds the shell and the scene's controllers, and follows the sign-up popup's input field
+  /// as the player types.
   void start() override;
   /// The commands above, for button bindings (input-field commands take the field's object).
   void describe(Describer& d) override;
@@ -50,7 +103,18 @@ class UiHandler : public Component {
  private:
   /// The shell's component on the first active object named "AppHandler", or null.
   static AppHandler* findShell();
+  void TryGetSettingsHandler();
+  void TryGetGameHandler();
+  /// Plays the click and loads the named scene in place of the current one.
+  static void GoToScene(const std::string& name);
+  /// Shows (`value`) or hides the game popup named `type`, from the next frame.
+  void popupRoutine(const char* type, bool value, std::function<void()> callback = {});
+  /// Runs `granted` once a rewarded advertisement has been watched to the end.
+  void afterRewardedAd(std::function<void()> granted);
   void startSignIn(tivrel::loginType loginType, std::optional<std::string> username);
+  void followSignUpInput();
+  /// The sign-in scene's commands, for `describe`.
+  void describeSignInCommands(Describer& d);
 };
 
 }  // namespace tivrel
