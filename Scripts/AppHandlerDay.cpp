@@ -46,6 +46,7 @@ void AppHandler::RolloverCheck() {
                    "\" is not a day string (" + e.what() + "); starting today's games");
     }
   }
+  log::info("[AppHandler] New day " + today + (gap > 1 ? ": a day was missed, the combo resets" : ""));
   InitGames(today, gap > 1);
 }
 

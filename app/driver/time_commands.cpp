@@ -34,7 +34,9 @@ Answer wait(Game& game, const std::string& args) {
 }
 
 // Runs frames until the object exists. Once the game time is up, frames keep coming at the
-// real pace until the real time is up too, so work on other threads can finish.
+// real pace until the real time is up too, so work on other threads can finish. An object
+// that appears during the wait gets one more frame, so that its scene has started, been laid
+// out and been drawn before the next command looks at it, as a player would see it.
 Answer until(Game& game, const std::string& args) {
   std::string name = args;
   double limit = kDefaultUntilSeconds;
@@ -48,6 +50,7 @@ Answer until(Game& game, const std::string& args) {
   game.clock.setFrameStep(kFrameSeconds);
   const double gameStart = game.clock.gameTime();
   const auto realStart = std::chrono::steady_clock::now();
+  bool waited = false;
   while (!findActive(game.engine, name)) {
     if (game.engine.quitRequested()) return error("the game quit before " + name + " appeared");
     bool gameUp = game.clock.gameTime() - gameStart >= limit;
@@ -57,7 +60,9 @@ Answer until(Game& game, const std::string& args) {
       std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
     }
     game.engine.step();
+    waited = true;
   }
+  if (waited) game.engine.step();
   return ok();
 }
 
