@@ -61,12 +61,16 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     co_return;
   }
   auto slot = std::make_shared<SignInSlot>(signInRunning_);
+  const bool submittedFromPopup = username.has_value();
   Task<std::shared_ptr<User>> task = SignInFirebaseUser(loginType, std::move(username));
   Result<std::shared_ptr<User>> result = co_await task;
   if (!result.ok() || !result.value()) {
     log::error("Firebase sign-in failed: " +
                (result.ok() ? std::string() : result.error().message));
     TurnOnSignInButtons();
+    // A failed sign-up closes its popup, whose save button has given up its action, so
+    // that the sign-in buttons are what the player sees again.
+    if (submittedFromPopup) Functions::toggleAllChildrenOfTag("SignInPopup", false);
     co_return;
   }
   user = result.value();

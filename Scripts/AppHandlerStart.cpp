@@ -101,7 +101,8 @@ Routine AppHandler::InitSignInPopup() {
 }
 
 void AppHandler::TurnOnSignInButtons() {
-  if (Object* loader = Engine::current().findByName("Loader")) loader->setActive(false);
+  // Every loader of the sign-in scene: the start's own and the sign-up popup's save button's.
+  while (Object* loader = Engine::current().findByName("Loader")) loader->setActive(false);
   Object* buttons = Engine::current().findByName("SignInButtons");
   if (!buttons) return;
   for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);

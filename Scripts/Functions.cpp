@@ -238,6 +238,10 @@ Object* Functions::GetChildWithName(Object* obj, std::string_view name) {
   return findDescendant(*obj, [name](const Object& o) { return o.name() == name; });
 }
 
+void Functions::LogMissing(std::string_view owner, const std::string& what) {
+  log::warning("[" + std::string(owner) + "] Missing from the scene: " + what);
+}
+
 std::string Functions::StoreLink() { return "market://details?id=" + appinfo::identifier(); }
 
 void Functions::toggleAllChildrenOfTag(std::string_view tag, bool value) {

@@ -59,6 +59,9 @@ class Functions {
   static Object* GetChildWithName(Object* obj, std::string_view name);
   /// Shows (`value` true) or hides every direct child of the first active object tagged `tag`.
   static void toggleAllChildrenOfTag(std::string_view tag, bool value);
+  /// Logs that a screen's scene lacks `what`: "[owner] Missing from the scene: what"; the
+  /// screen goes on without it.
+  static void LogMissing(std::string_view owner, const std::string& what);
   /// The store's deep link to this app: "market://details?id=" + the app identifier.
   static std::string StoreLink();
   /// Shows or hides every direct child of `object`; `object` itself is left as it is.

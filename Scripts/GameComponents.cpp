@@ -10,6 +10,7 @@
 #include "Scripts/MainHandler.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/Row.h"
+#include "Scripts/SettingsHandler.h"
 #include "Scripts/SoundHandler.h"
 #include "Scripts/Tries.h"
 #include "Scripts/UiHandler.h"
@@ -31,6 +32,7 @@ void registerGameComponents() {
   registerComponent<FirebaseHandler>("FirebaseHandler");
   registerComponent<MainHandler>("MainHandler");
   registerComponent<UiHandler>("UiHandler");
+  registerComponent<SettingsHandler>("SettingsHandler");
 }
 
 }  // namespace tivrel

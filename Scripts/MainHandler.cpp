@@ -7,6 +7,7 @@
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/UserPictureView.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -25,9 +26,9 @@ void setActive(Object* object, bool on) {
   if (object) object->setActive(on);
 }
 
-void missing(std::string_view what) {
-  log::warning("[MainHandler] Missing from the scene: " + std::string(what));
-}
+constexpr std::string_view kOwner = "MainHandler";
+
+void missing(const std::string& what) { Functions::LogMissing(kOwner, what); }
 
 bool inProgress(const GameState& game) {
   const GameStatus s = game.GameStatus;
@@ -166,23 +167,11 @@ void MainHandler::HandleNewOrContinueButton() {
   image->setSprite(std::string("Images/MainScene/") + (dark() ? "Dark" : "Light") + suffix);
 }
 
-void MainHandler::showPicture(Object* defaultButton, Object* container,
-                              const UserPicture& picture) {
-  setActive(defaultButton, false);
-  if (!container) return missing("a profile image container");
-  container->setActive(true);
-  Object* tagged = Functions::FindChildWithTag(container, "ProfileImage");
-  Image* image = tagged ? tagged->getComponent<Image>() : nullptr;
-  if (!image) return missing("the image tagged \"ProfileImage\" in " + container->name());
-  ui::registerImageBytes(kProfilePictureSprite, picture.bytes);
-  image->setSprite(kProfilePictureSprite);
-}
-
 void MainHandler::OnImageLoaded(const UserPicture& sprite) {
   if (dark())
-    showPicture(darkProfileButton.get(), darkProfileImageContainer.get(), sprite);
+    showUserPicture(darkProfileButton.get(), darkProfileImageContainer.get(), sprite, kOwner);
   else
-    showPicture(lightProfileButton.get(), lightProfileImageContainer.get(), sprite);
+    showUserPicture(lightProfileButton.get(), lightProfileImageContainer.get(), sprite, kOwner);
 }
 
 void MainHandler::HandleProfilePopup(const std::optional<UserPicture>& image) {
@@ -190,9 +179,11 @@ void MainHandler::HandleProfilePopup(const std::optional<UserPicture>& image) {
   if (!popup) return missing("the popup tagged \"profilePopup\"");
   if (image) {
     if (dark())
-      showPicture(popupDarkProfileButton.get(), popupDarkProfileImageContainer.get(), *image);
+      showUserPicture(popupDarkProfileButton.get(), popupDarkProfileImageContainer.get(), *image,
+                      kOwner);
     else
-      showPicture(popupLightProfileButton.get(), popupLightProfileImageContainer.get(), *image);
+      showUserPicture(popupLightProfileButton.get(), popupLightProfileImageContainer.get(),
+                      *image, kOwner);
   }
   const auto setLabel = [popup](std::string_view name, const std::string& text) {
     Object* o = Functions::FindChildByName(popup, name);

@@ -61,8 +61,6 @@ class MainHandler : public Component {
   /// minute in progress counted as a whole minute.
   static std::string countdownText(IsraelTime israelNow);
 
-  /// The sprite path under which the user's picture is shown.
-  static constexpr const char* kProfilePictureSprite = "UserPictures/profile";
 
   /// Finds the shell.
   void awake() override;
@@ -112,8 +110,6 @@ class MainHandler : public Component {
 
   /// True in dark mode.
   bool dark() const;
-  /// Shows the picture inside `container` (on its descendant tagged "ProfileImage").
-  void showPicture(Object* defaultButton, Object* container, const UserPicture& picture);
   /// Shows the banner advertisement through the shell's advertising wrapper.
   void showBanner();
 };

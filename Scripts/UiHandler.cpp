@@ -7,6 +7,8 @@
 #include "Scripts/Functions.h"
 #include "Scripts/GameHandler.h"
 #include "Scripts/MainHandler.h"
+#include "Scripts/MusicHandler.h"
+#include "Scripts/ScreenshotShare.h"
 #include "Scripts/SettingsHandler.h"
 #include "platform/app_info.h"
 #include "platform/log.h"
@@ -127,6 +129,21 @@ void UiHandler::twoMoreTries() {
   });
 }
 
+void UiHandler::shareTries() {
+  Functions::playPop(0.15f);
+  if (gameHandler) gameHandler->shareTries(ScreenshotShare::helpText(), false);
+}
+
+void UiHandler::shareWin() {
+  Functions::playPop(0.15f);
+  if (gameHandler) gameHandler->shareTries(ScreenshotShare::solvedText(), false);
+}
+
+void UiHandler::shareWinNoAnswers() {
+  Functions::playPop(0.15f);
+  if (gameHandler) gameHandler->shareTries(ScreenshotShare::solvedText(), true);
+}
+
 void UiHandler::hideInfoPopupMain() {
   if (MainHandler* main = mainHandler()) main->hideInfoPopup();
 }
@@ -137,6 +154,27 @@ void UiHandler::showProfilePopup() {
 }
 
 void UiHandler::hideProfilePopup() { Functions::toggleAllChildrenOfTag("profilePopup", false); }
+
+void UiHandler::shareProfile() {
+  Functions::playPop(0.15f);
+  if (MainHandler* main = mainHandler()) main->shareProfile();
+}
+
+void UiHandler::changeColorMode() {
+  Functions::playPop(0.15f);
+  if (SettingsHandler) SettingsHandler->changeColorMode();
+}
+
+void UiHandler::muteMusic() {
+  if (!SettingsHandler) return;
+  SettingsHandler->changeSwitchImage(false);
+  if (SettingsHandler->music) SettingsHandler->music->muteMusic();
+}
+
+void UiHandler::unmuteMusic() {
+  Functions::playPop(0.15f);
+  if (SettingsHandler) SettingsHandler->toggleMusic(true);
+}
 
 void UiHandler::openStore() {
   appinfo::openUrl(Functions::StoreLink());
@@ -158,9 +196,16 @@ void UiHandler::describe(Describer& d) {
   d.command("hideSharePopup", [this] { hideSharePopup(); });
   d.command("showLoseRevealPopup", [this] { showLoseRevealPopup(); });
   d.command("twoMoreTries", [this] { twoMoreTries(); });
+  d.command("shareTries", [this] { shareTries(); });
+  d.command("shareWin", [this] { shareWin(); });
+  d.command("shareWinNoAnswers", [this] { shareWinNoAnswers(); });
+  d.command("shareProfile", [this] { shareProfile(); });
   d.command("hideInfoPopupMain", [this] { hideInfoPopupMain(); });
   d.command("showProfilePopup", [this] { showProfilePopup(); });
   d.command("hideProfilePopup", [this] { hideProfilePopup(); });
+  d.command("changeColorMode", [this] { changeColorMode(); });
+  d.command("muteMusic", [this] { muteMusic(); });
+  d.command("unmuteMusic", [this] { unmuteMusic(); });
   d.command("openStore", [this] { openStore(); });
   describeSignInCommands(d);
 }

@@ -57,6 +57,12 @@ class UiHandler : public Component {
   void showLoseRevealPopup();
   /// After a rewarded advertisement, continues the lost game with two more rows.
   void twoMoreTries();
+  /// Shares the board with the text that asks friends for help.
+  void shareTries();
+  /// Shares the solved board with its letters.
+  void shareWin();
+  /// Shares the solved board as coloured boxes only.
+  void shareWinNoAnswers();
 
   // The main screen.
   /// Hides the main screen's information popup (and shows the banner).
@@ -65,8 +71,18 @@ class UiHandler : public Component {
   void showProfilePopup();
   /// Hides every direct child of the profile popup.
   void hideProfilePopup();
+  /// Shares the profile card.
+  void shareProfile();
   /// Opens the store page of the app, then quits.
   void openStore();
+
+  // The settings screen.
+  /// Switches the settings screen to the other theme.
+  void changeColorMode();
+  /// Redraws the music switch as off and mutes the music.
+  void muteMusic();
+  /// Turns the music on from the settings screen's switch.
+  void unmuteMusic();
 
   // The sign-in scene.
   /// Starts a Google sign-in.

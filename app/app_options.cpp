@@ -37,6 +37,7 @@ const std::map<std::string, Setter>& valueOptions() {
        [](const std::string& v, AppOptions& o) { return readInt(v, 0, 4096, o.safeAreaTop); }},
       {"--server", [](const std::string& v, AppOptions& o) { return !(o.serverUrl = v).empty(); }},
       {"--nikud-url", [](const std::string& v, AppOptions& o) { return !(o.nikudUrl = v).empty(); }},
+      {"--store-host", [](const std::string& v, AppOptions& o) { return !(o.storeHost = v).empty(); }},
       {"--google-client-id",
        [](const std::string& v, AppOptions& o) { return !(o.googleClientId = v).empty(); }},
   };
@@ -80,6 +81,8 @@ std::string usage() {
          "  --server URL           use the service at URL instead of the embedded one\n"
          "  --nikud-url URL        check guesses with the vocalisation service at URL\n"
          "                         (default: the service's own word check)\n"
+         "  --store-host HOST      the store's web host in share texts and store links\n"
+         "                         (default: play.google.com)\n"
          "  --google-client-id ID  the OAuth client id for Google sign-in (default: off)\n"
          "  --help                 show this help\n";
 }

@@ -25,6 +25,9 @@ struct AppOptions {
   std::string serverUrl;
   /// The vocalisation service's base address; empty: the service's own word check.
   std::string nikudUrl;
+  /// The host of the store's web page for the app (share texts, the store link on the
+  /// desktop); empty: the default one.
+  std::string storeHost;
   /// The OAuth client id Google sign-in is issued for; empty: Google sign-in is off.
   std::string googleClientId;
   /// Print the usage and stop.

@@ -4,7 +4,9 @@
 
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/GameHandler.h"
+#include "Scripts/ScreenshotShare.h"
 #include "platform/capture.h"
+#include "platform/desktop/app_info/url_opening.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -63,6 +65,8 @@ void GameServices::configureComponents() {
   FirebaseHandler::configure(backend);
   GameHandler::setDatabase(&cloud_->database());
   GameHandler::setNikudBaseAddress(options_.nikudUrl.empty() ? baseUrl_ : options_.nikudUrl);
+  ScreenshotShare::setStoreHost(options_.storeHost);
+  appinfo::desktop::setStoreWebHost(ScreenshotShare::storeHost());
 }
 
 }  // namespace tivrel::app

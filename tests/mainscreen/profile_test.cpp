@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/Functions.h"
+#include "Scripts/UserPictureView.h"
 #include "tests/mainscreen/main_screen_fixture.h"
 
 namespace tivrel::testing {
@@ -68,10 +69,10 @@ TEST_P(ProfileTest, LoadedPictureReplacesTheDefaultButtonsAndIsDrawn) {
   openScene(GetParam());
   EXPECT_FALSE(isShown("ProfileButton"));
   EXPECT_TRUE(isShown("ProfileImageContainer"));
-  EXPECT_EQ(pictureSpriteIn("ProfileImageContainer"), MainHandler::kProfilePictureSprite);
+  EXPECT_EQ(pictureSpriteIn("ProfileImageContainer"), kProfilePictureSprite);
   EXPECT_FALSE(themed("PopupProfileButton").activeSelf());
   EXPECT_TRUE(themed("PopupProfileImageContainer").activeSelf());
-  EXPECT_EQ(pictureSpriteIn("PopupProfileImageContainer"), MainHandler::kProfilePictureSprite);
+  EXPECT_EQ(pictureSpriteIn("PopupProfileImageContainer"), kProfilePictureSprite);
 
   // The picture's own colour is drawn at the centre of the profile button.
   click("InfoCloseButton");

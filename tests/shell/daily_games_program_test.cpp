@@ -30,10 +30,7 @@ class DailyGamesProgramTest : public ShellProgramTest {
     EXPECT_EQ(ask(*game, "net lan"), "ok");
     EXPECT_EQ(ask(*game, "until AnonymousSignInButton"), "ok");
     waitForButtons(*game);
-    ask(*game, "click AnonymousSignInButton");
-    ask(*game, "frames 2");
-    ask(*game, "type שחקן1");
-    EXPECT_EQ(ask(*game, "click SaveUsernameButton"), "ok");
+    submitUsername(*game, "שחקן1");
     EXPECT_EQ(ask(*game, "until NewGameButton 20"), "ok");
     EXPECT_EQ(ask(*game, "frames 2"), "ok");
     EXPECT_EQ(ask(*game, "click InfoCloseButton"), "ok") << "the first run's information popup";

@@ -14,12 +14,14 @@ namespace tivrel::testing {
 
 class ShellProgramTest : public ::testing::Test {
  protected:
-  /// Starts the program on the data folder of this test.
-  std::unique_ptr<Program> start() {
+  /// Starts the program on the data folder of this test, with more options if given.
+  std::unique_ptr<Program> start(const std::vector<std::string>& moreArgs = {}) {
+    std::vector<std::string> args{"--headless",  "--drive",        "-",      "--data-dir",
+                                  dataDir(),     "--resources",    TIVREL_RESOURCES,
+                                  "--size",      "270x585"};
+    args.insert(args.end(), moreArgs.begin(), moreArgs.end());
     auto game = std::make_unique<Program>(
-        TIVREL_PROGRAM,
-        std::vector<std::string>{"--headless", "--drive", "-", "--data-dir", dataDir(),
-                                 "--resources", TIVREL_RESOURCES, "--size", "270x585"},
+        TIVREL_PROGRAM, args,
         std::vector<std::string>{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
     EXPECT_TRUE(game->started());
     return game;
@@ -53,6 +55,13 @@ class ShellProgramTest : public ::testing::Test {
   static void waitForButtons(Program& game) {
     for (int i = 0; i < 600 && ask(game, "active Loader") == "true"; ++i) ask(game, "wait 0.1");
     EXPECT_EQ(ask(game, "active Loader"), "false");
+  }
+  /// Opens the sign-up popup from the anonymous button, types `name` and clicks save.
+  static void submitUsername(Program& game, const std::string& name) {
+    EXPECT_EQ(ask(game, "click AnonymousSignInButton"), "ok");
+    EXPECT_EQ(ask(game, "frames 2"), "ok");
+    EXPECT_EQ(ask(game, "type " + name), "ok");
+    EXPECT_EQ(ask(game, "click SaveUsernameButton"), "ok");
   }
   static void quit(Program& game) {
     EXPECT_EQ(ask(game, "quit"), "ok");

@@ -66,10 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Names, AnonymousSignUpTest,
 TEST_F(ShellProgramTest, TheSavedLoginSignsInAgainAtTheNextStart) {
   {
     auto game = startAtTheButtons();
-    ask(*game, "click AnonymousSignInButton");
-    ask(*game, "frames 2");
-    ask(*game, "type רותי");
-    ask(*game, "click SaveUsernameButton");
+    submitUsername(*game, "רותי");
     ASSERT_EQ(ask(*game, "until NewGameButton 20"), "ok");
     quit(*game);
   }
@@ -79,6 +76,26 @@ TEST_F(ShellProgramTest, TheSavedLoginSignsInAgainAtTheNextStart) {
   const auto lines = log(*game);
   EXPECT_EQ(count(lines, "[FirebaseSignIn] Trying to sign in with login type: ANONYMOUS"), 1u);
   EXPECT_EQ(count(lines, "Attempting to save username"), 0u);
+  quit(*game);
+}
+
+TEST_F(ShellProgramTest, AFailedSignUpHidesTheLoaderAndOffersTheButtonsAgain) {
+  auto game = start({"--server", "http://127.0.0.1:9"});  // a service that is not there
+  EXPECT_EQ(ask(*game, "net lan"), "ok");
+  EXPECT_EQ(ask(*game, "until AnonymousSignInButton"), "ok");
+  waitForButtons(*game);
+  submitUsername(*game, "רותי");
+  for (int i = 0; i < 100 && ask(*game, "active UsernameCard") == "true"; ++i) ask(*game, "wait 0.1");
+  EXPECT_EQ(ask(*game, "active UsernameCard"), "false");
+  EXPECT_EQ(ask(*game, "active Loader"), "false");
+  EXPECT_EQ(count(log(*game), "[error] Firebase sign-in failed: "), 1u);
+  EXPECT_EQ(ask(*game, "pref SavedLogin"), "none");
+  // The buttons work again: the popup reopens with a save action of its own.
+  EXPECT_EQ(ask(*game, "click AnonymousSignInButton"), "ok");
+  ask(*game, "frames 2");
+  EXPECT_EQ(ask(*game, "click SaveUsernameButton"), "ok");
+  ask(*game, "frames 1");
+  EXPECT_EQ(count(log(*game), "Attempting to save username: רותי"), 1u);
   quit(*game);
 }
 
