@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "Scripts/GameComponents.h"
@@ -10,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/resources.h"
+#include "platform/task.h"
 
 namespace tivrel::app {
 
@@ -32,6 +34,16 @@ void prepareFolders(const AppOptions& options) {
 void prepareEngine(Engine& engine) {
   engine.setSceneResolver(
       [](const std::string& name) { return resources::find("Scenes/" + name); });
+}
+
+void finishPendingWork() {
+  constexpr auto kGrace = std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + kGrace;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const bool idle = workers::waitIdle(std::chrono::milliseconds(10));
+    if (mainthread::drain() == 0 && idle) return;
+  }
+  log::warning("[App] Quitting while work started at the quit has not finished after 5 s");
 }
 
 }  // namespace tivrel::app

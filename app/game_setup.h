@@ -18,5 +18,8 @@ void prepareFolders(const AppOptions& options);
 
 /// Makes the engine load scenes from resources ("Scenes/<name>").
 void prepareEngine(Engine& engine);
+/// After the quit event: lets the work it started (the last saves, presence) finish, running
+/// worker jobs and their main-thread continuations until none is left, for a few seconds at most.
+void finishPendingWork();
 
 }  // namespace tivrel::app

@@ -85,6 +85,7 @@ int runHeadless(const AppOptions& options) {
   driver::Driver driver({engine, *display, virtualClock});
   startFirstScene(engine, services);
   driver.run(commands, std::cout);
+  finishPendingWork();
   engine.setFrameStages(nullptr);
   return 0;
 }
@@ -106,6 +107,7 @@ int runWindowed(const AppOptions& options) {
   engine.setFrameStages(display.get());
   startFirstScene(engine, services);
   runWindow(engine);
+  finishPendingWork();
   engine.setFrameStages(nullptr);
   return 0;
 }

@@ -2,6 +2,7 @@
 // Tasks: asynchronous results that complete once with a value or an error. Whoever waits on
 // a task (a continuation, an awaiting coroutine) is resumed on the main thread, through the
 // one queue that the frame loop drains. Worker threads only complete tasks and post.
+#include <chrono>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -72,6 +73,8 @@ bool isMainThread();
 namespace workers {
 /// Runs fn on a worker thread.
 void submit(std::function<void()> fn);
+/// Waits up to `limit` until no job is queued or running; true when none is.
+bool waitIdle(std::chrono::milliseconds limit);
 }  // namespace workers
 
 namespace detail {

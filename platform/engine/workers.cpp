@@ -34,6 +34,10 @@ class Pool {
     }
     wake_.notify_one();
   }
+  bool waitIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, limit, [this] { return jobs_.empty() && running_ == 0; });
+  }
 
  private:
   void run() {
@@ -45,18 +49,27 @@ class Pool {
         if (stopping_) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
+        ++running_;
       }
       try {
         job();
       } catch (const std::exception& e) {
         log::error(std::string("Worker task failed: ") + e.what());
       }
+      job = nullptr;  // what the job holds goes before it counts as done
+      {
+        std::lock_guard lock(mutex_);
+        --running_;
+      }
+      idle_.notify_all();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   std::deque<std::function<void()>> jobs_;
+  unsigned running_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
@@ -68,5 +81,7 @@ Pool& pool() {
 }  // namespace
 
 void submit(std::function<void()> fn) { pool().submit(std::move(fn)); }
+
+bool waitIdle(std::chrono::milliseconds limit) { return pool().waitIdle(limit); }
 
 }  // namespace tivrel::workers

@@ -2,6 +2,8 @@
 // and task coroutines that await each other.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/task.h"
@@ -28,6 +30,20 @@ TEST(TaskTest, RunInBackgroundCompletesWithValueResultOrThrownMessage) {
   EXPECT_EQ(value.result().value(), 42);
   EXPECT_EQ(failed.result().error().message, "no word");
   EXPECT_EQ(thrown.result().error().message, "disk gone");
+}
+
+TEST(TaskTest, WaitingForIdleWorkersSeesQueuedAndRunningJobsThrough) {
+  std::atomic<int> finished = 0;
+  std::atomic<bool> release = false;
+  for (int i = 0; i < 6; ++i)  // more jobs than worker threads, so some wait in the queue
+    workers::submit([&] {
+      while (!release) std::this_thread::yield();
+      ++finished;
+    });
+  EXPECT_FALSE(workers::waitIdle(std::chrono::milliseconds(20))) << "jobs are still held";
+  release = true;
+  EXPECT_TRUE(workers::waitIdle(std::chrono::seconds(10)));
+  EXPECT_EQ(finished, 6);
 }
 
 TEST(TaskTest, ThenRunsOnTheMainThreadAtTheNextDrain) {
