@@ -7,17 +7,6 @@
 
 namespace tivrel::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tivrel-cloud-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 RunningService::RunningService(const std::function<void(server::ServerConfig&)>& adjust) {
   server::ServerConfig config;
   config.listenHost = "127.0.0.1";

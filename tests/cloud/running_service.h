@@ -5,23 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "tests/desktop/temp_dir.h"
 #include "server/server.h"
 
 namespace tivrel::testing {
 
-/// A folder under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  /// The folder.
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 class RunningService {
  public:
@@ -31,7 +19,7 @@ class RunningService {
   /// "http://127.0.0.1:<port>".
   std::string baseUrl() const { return server_->baseUrl(); }
   /// The server's data folder (its SQLite file is there).
-  const std::string& dataDir() const { return dataDir_.path(); }
+  std::string dataDir() const { return dataDir_.path().string(); }
 
  private:
   TempDir dataDir_;

@@ -16,20 +16,6 @@ std::string backendName(Backend backend) {
   return backend == Backend::Sqlite ? "Sqlite" : "Postgres";
 }
 
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  std::random_device random;
-  path_ = std::filesystem::temp_directory_path() /
-          ("tivrel-server-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) +
-           "-" + std::to_string(random()));
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
   if (backend_ == Backend::Sqlite) return;
   const char* url = std::getenv("TIVREL_TEST_POSTGRES");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/desktop/temp_dir.h"
 #include "server/server.h"
 #include "server/storage/storage.h"
 
@@ -17,16 +18,7 @@ enum class Backend { Sqlite, Postgres };
 /// "Sqlite" / "Postgres", for test names.
 std::string backendName(Backend backend);
 
-/// A temporary folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ::tivrel::testing::TempDir;
 
 /// One test's private database: a data folder, and for PostgreSQL a fresh schema (dropped at
 /// the end). available() is false (with a reason) when PostgreSQL is not configured.

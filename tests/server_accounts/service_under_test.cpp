@@ -16,18 +16,6 @@ MessageHub::Timing fastTiming() {
 
 }  // namespace
 
-TempDir::TempDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "tivrel-accounts-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 ServiceInstance::ServiceInstance(const ServerConfig& config, Storage& storage, TestClock& clock)
     : accounts_(config, storage, [&clock] { return clock.now(); }),
       hub_(storage, fastTiming()),

@@ -11,22 +11,14 @@
 #include <string>
 #include <thread>
 
+#include "tests/desktop/temp_dir.h"
 #include "server/accounts/accounts.h"
 #include "server/messages/message_hub.h"
 #include "server/service_context.h"
 
 namespace tivrel::server::testing {
 
-/// A folder under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ::tivrel::testing::TempDir;
 
 /// Real time plus whatever the test has added.
 class TestClock {

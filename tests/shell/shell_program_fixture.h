@@ -70,7 +70,7 @@ class ShellProgramTest : public ::testing::Test {
     EXPECT_EQ(game.wait(), 0);
   }
 
-  std::string dataDir() const { return dir_.path() + "/data"; }
+  std::string dataDir() const { return dir_.file("data"); }
 
   TempDir dir_;
 };
