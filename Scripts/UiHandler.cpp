@@ -113,6 +113,8 @@ void UiHandler::hideSharePopup() { popupRoutine("Share", false); }
 
 void UiHandler::showLoseRevealPopup() {
   Functions::playPop(0.15f);
+  // The revealed word replaces the lose popup, whose offers no longer apply once it shows.
+  hideLosePopup();
   Ref<GameHandler> game = gameHandler;
   popupRoutine("LoseReveal", true, [game] {
     if (game) game->revealWord();

@@ -53,7 +53,8 @@ class UiHandler : public Component {
   void hideLoseRevealPopup();
   /// Hides the share popup.
   void hideSharePopup();
-  /// Shows the revealed-word popup and then ends the game by revealing the word.
+  /// Replaces the lose popup with the revealed-word popup, then ends the game by revealing
+  /// the word.
   void showLoseRevealPopup();
   /// After a rewarded advertisement, continues the lost game with two more rows.
   void twoMoreTries();

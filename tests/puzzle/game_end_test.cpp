@@ -243,6 +243,7 @@ TEST_F(GameEndCases, ARevealChosenOnTheAdGameLeavesTheSoloGameAlone) {
   click("RevealButton");
   frame();
   EXPECT_TRUE(popupShown("LoseRevealPopup"));
+  EXPECT_FALSE(popupShown("LosePopup")) << "the revealed word replaces the lose popup";
   EXPECT_EQ(played("lose"), std::vector<float>{0.05f});
   EXPECT_EQ(user_->games.ad.GameStatus, GameStatus::LOSE_REVEALED);
   EXPECT_EQ(user_->games.solo.GameStatus, GameStatus::WIN);

@@ -23,7 +23,7 @@ class LabelDirectionTest : public UiTest {
 
   // Draws the text in row `row` and returns the darkness of each pixel column, from the first
   // inked column (or, from the right, the last).
-  void addRow(int row, const std::string& text, TextDirection direction) {
+  Label* addRow(int row, const std::string& text, TextDirection direction) {
     Object* o = box("Text", root_, kLeft, float(row * kRowHeight), kWidth, kRowHeight);
     auto* label = o->addComponent<Label>();
     label->setText(text);
@@ -31,6 +31,7 @@ class LabelDirectionTest : public UiTest {
     label->setColor({0, 0, 0, 1});
     label->setAlignment(TextAlign::MiddleCenter);
     label->setDirection(direction);
+    return label;
   }
 
   std::vector<int> columns(int row) {
@@ -99,6 +100,25 @@ TEST_F(LabelDirectionTest, EachEndShowsTheGlyphTheDirectionPutsThere) {
               distance(fromFirstInk(text), fromFirstInk(right), nLeft));
     EXPECT_LT(distance(fromLastInk(text), fromLastInk(right), nLeft),
               distance(fromLastInk(text), fromLastInk(left), nLeft));
+    for (size_t i = root_->childCount(); i > 0; --i) engine_->destroyNow(root_->child(i - 1));
+  }
+}
+
+TEST_F(LabelDirectionTest, TypedDigitsCanReadLeftToRightInsideRightToLeftText) {
+  struct Case {
+    const char* typed;
+    const char* drawnAs;  // the same pixels without the option
+  };
+  for (const Case c : {Case{"דני12", "דני21"}, Case{"1א234", "1א432"}, Case{"אב", "אב"}}) {
+    SCOPED_TRACE(c.typed);
+    addRow(0, c.typed, TextDirection::RightToLeft)->setDigitsLeftToRight(true);
+    addRow(1, c.drawnAs, TextDirection::RightToLeft);
+    addRow(2, c.typed, TextDirection::RightToLeft);
+    frame();
+    EXPECT_EQ(columns(0), columns(1));
+    if (std::string(c.typed) != c.drawnAs) {
+      EXPECT_NE(columns(0), columns(2));
+    }
     for (size_t i = root_->childCount(); i > 0; --i) engine_->destroyNow(root_->child(i - 1));
   }
 }

@@ -1,5 +1,7 @@
 #include "platform/engine/ui/label.h"
 
+#include <algorithm>
+
 namespace tivrel {
 
 template <class T>
@@ -16,6 +18,24 @@ void Label::setColor(Color c) { assign(color_, c); }
 void Label::setAlignment(TextAlign a) { assign(alignment_, a); }
 void Label::setDirection(TextDirection d) { assign(direction_, d); }
 void Label::setWrap(bool on) { assign(wrap_, on); }
+void Label::setDigitsLeftToRight(bool on) { assign(digitsLeftToRight_, on); }
+
+std::string Label::shownText() const {
+  if (!digitsLeftToRight_ || direction_ != TextDirection::RightToLeft) return text_;
+  // Laid out from the right one character after another, a reversed run reads left to right.
+  std::string shown = text_;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (auto run = shown.begin(); run != shown.end();) {
+    if (!isDigit(*run)) {
+      ++run;
+      continue;
+    }
+    auto end = std::find_if_not(run, shown.end(), isDigit);
+    std::reverse(run, end);
+    run = end;
+  }
+  return shown;
+}
 
 void Label::describe(Describer& d) {
   d.field("text", text_);
@@ -27,6 +47,7 @@ void Label::describe(Describer& d) {
            "BottomLeft", "BottomCenter", "BottomRight"});
   d.field("direction", direction_, {"LeftToRight", "RightToLeft"});
   d.field("wrap", wrap_);
+  d.field("digitsLeftToRight", digitsLeftToRight_);
   d.field("raycastTarget", raycastTarget_);
 }
 

@@ -2,7 +2,9 @@
 // A text label. Scene fields: "text" (UTF-8), "fontSize" (layout units), "bold", "color",
 // "alignment" (TopLeft … BottomRight, default MiddleCenter), "direction" (LeftToRight, the
 // default, or RightToLeft), "wrap" (wrap lines within the rectangle's width),
-// "raycastTarget" (default false: text lets clicks through to what lies below).
+// "raycastTarget" (default false: text lets clicks through to what lies below),
+// "digitsLeftToRight" (a right-to-left label shows each run of digits in reading order, for
+// text the player types or chose: a name "דני12" then ends in "12", not "21").
 #include <string>
 
 #include "platform/engine/object.h"
@@ -33,6 +35,12 @@ class Label : public Component {
   /// True: lines wrap within the rectangle's width.
   bool wrap() const { return wrap_; }
   void setWrap(bool on);
+  /// True: a right-to-left label shows runs of digits left to right.
+  bool digitsLeftToRight() const { return digitsLeftToRight_; }
+  void setDigitsLeftToRight(bool on);
+  /// The text in the order its characters are laid out: the text itself, or with each run of
+  /// digits reversed when a right-to-left label shows digits left to right.
+  std::string shownText() const;
   /// True when the label catches pointer clicks.
   bool raycastTarget() const { return raycastTarget_; }
   void setRaycastTarget(bool on) { raycastTarget_ = on; }
@@ -51,6 +59,7 @@ class Label : public Component {
   TextAlign alignment_ = TextAlign::MiddleCenter;
   TextDirection direction_ = TextDirection::LeftToRight;
   bool wrap_ = false;
+  bool digitsLeftToRight_ = false;
   bool raycastTarget_ = false;
 };
 

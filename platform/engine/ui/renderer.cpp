@@ -121,7 +121,7 @@ void Renderer::drawLabel(const Label& label, const PixelBox& box, float alpha) {
   const Color c = label.color();
   const float a = c.a * alpha;
   if (label.text().empty() || a <= 0) return;
-  const TextTexture text = texts_.get(label.text(), styleOf(label, box.w));
+  const TextTexture text = texts_.get(label.shownText(), styleOf(label, box.w));
   if (!text.texture) return;
   const SDL_FRect rect = toSdl(placeText(label, box, float(text.width), float(text.height)));
   SDL_SetTextureColorMod(text.texture, channel(c.r), channel(c.g), channel(c.b));
