@@ -49,10 +49,10 @@ Task<GoogleAccount> ProviderGoogleSignIn::signIn() {
 }
 
 void BackendTest::SetUpTestSuite() {
-  provider_ = std::make_unique<TestIdentityProvider>();
+  provider_ = std::make_unique<LocalIdentityProvider>();
   service_ = std::make_unique<RunningService>([](server::ServerConfig& config) {
-    config.googleClientId = TestIdentityProvider::kClientId;
-    config.googleIssuer = TestIdentityProvider::kIssuer;
+    config.googleClientId = LocalIdentityProvider::kClientId;
+    config.googleIssuer = LocalIdentityProvider::kIssuer;
     config.googleKeysUrl = provider_->keysUrl();
   });
 }
@@ -85,8 +85,8 @@ BackendConfig BackendTest::config() {
   configuration.push = &services->push();
   configuration.notifications = &notifications;
   configuration.googleSignIn = &google;
-  configuration.google.issuer = TestIdentityProvider::kIssuer;
-  configuration.google.clientId = TestIdentityProvider::kClientId;
+  configuration.google.issuer = LocalIdentityProvider::kIssuer;
+  configuration.google.clientId = LocalIdentityProvider::kClientId;
   configuration.dataFolder = clientData.path();
   return configuration;
 }

@@ -22,7 +22,7 @@
 #include "server/storage/storage.h"
 #include "tests/backend/provider_google_sign_in.h"
 #include "tests/cloud/running_service.h"
-#include "tests/cloud/test_identity_provider.h"
+#include "tests/support/local_identity_provider.h"
 
 namespace tivrel::testing {
 
@@ -91,7 +91,7 @@ class BackendTest : public ::testing::Test {
   /// The stored fields of a document, or none.
   std::optional<nlohmann::json> stored(const std::string& collection, const std::string& id);
 
-  static TestIdentityProvider& provider() { return *provider_; }
+  static LocalIdentityProvider& provider() { return *provider_; }
   static RunningService& service() { return *service_; }
 
   LogLines logs;
@@ -104,7 +104,7 @@ class BackendTest : public ::testing::Test {
 
  private:
   static constexpr long kFrameBound = 200'000;
-  static inline std::unique_ptr<TestIdentityProvider> provider_;
+  static inline std::unique_ptr<LocalIdentityProvider> provider_;
   static inline std::unique_ptr<RunningService> service_;
   std::unique_ptr<server::Storage> storage_;
 };

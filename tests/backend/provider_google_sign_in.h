@@ -7,14 +7,14 @@
 #include <string>
 
 #include "platform/google_signin.h"
-#include "tests/cloud/test_identity_provider.h"
+#include "tests/support/local_identity_provider.h"
 
 namespace tivrel::testing {
 
 class ProviderGoogleSignIn : public GoogleSignIn {
  public:
   /// Accounts signed by provider, which must outlive the client.
-  explicit ProviderGoogleSignIn(const TestIdentityProvider& provider) : provider_(provider) {}
+  explicit ProviderGoogleSignIn(const LocalIdentityProvider& provider) : provider_(provider) {}
 
   /// Keeps the configuration for the test to look at.
   void configure(GoogleSignInConfig config) override { configured = std::move(config); }
@@ -38,7 +38,7 @@ class ProviderGoogleSignIn : public GoogleSignIn {
   int signOuts = 0;
 
  private:
-  const TestIdentityProvider& provider_;
+  const LocalIdentityProvider& provider_;
   std::optional<GoogleAccount> account_;
 };
 

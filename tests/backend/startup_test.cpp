@@ -18,7 +18,7 @@ TEST_F(StartupTest, StartsWithTheServicesAndConfiguresGoogleSignIn) {
   EXPECT_EQ(FirebaseHandler::Instance(), &backend);
   EXPECT_EQ(backend.database, &services->database());
   ASSERT_TRUE(google.configured.has_value());
-  EXPECT_EQ(google.configured->clientId, TestIdentityProvider::kClientId);
+  EXPECT_EQ(google.configured->clientId, LocalIdentityProvider::kClientId);
   EXPECT_EQ(backend.getUser(), nullptr);
   EXPECT_TRUE(logs.at(LogLevel::Error).empty());
 }

@@ -3,7 +3,7 @@
 #include "platform/cloud/cloud_auth.h"
 #include "tests/cloud/await_task.h"
 #include "tests/cloud/running_service.h"
-#include "tests/cloud/test_identity_provider.h"
+#include "tests/support/local_identity_provider.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ class GoogleSignInTest : public ::testing::Test {
   void SetUp() override { mainthread::adoptCurrentThread(); }
   cloud::ServiceEndpoint endpoint() const { return {service.baseUrl(), {}}; }
 
-  TestIdentityProvider provider;
+  LocalIdentityProvider provider;
   RunningService service{[this](server::ServerConfig& config) {
-    config.googleClientId = TestIdentityProvider::kClientId;
-    config.googleIssuer = TestIdentityProvider::kIssuer;
+    config.googleClientId = LocalIdentityProvider::kClientId;
+    config.googleIssuer = LocalIdentityProvider::kIssuer;
     config.googleKeysUrl = provider.keysUrl();
   }};
   TempDir clientData;

@@ -1,28 +1,18 @@
 #include "tests/cloud/local_peer.h"
 
-#include <httplib.h>
-
 #include <nlohmann/json.hpp>
 
 namespace tivrel::testing {
 
-LocalPeer::LocalPeer() : server_(std::make_unique<httplib::Server>()) {
-  registerRoutes();
-  // One request per connection: a kept-alive connection would hold up stop() for seconds.
-  server_->set_keep_alive_max_count(1);
-  port_ = server_->bind_to_any_port("127.0.0.1");
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // stop() only reaches a server that has begun listening.
-  while (!server_->is_running()) std::this_thread::yield();
+LocalPeer::LocalPeer() {
+  registerRoutes(server_.http());
+  server_.start();
 }
 
 LocalPeer::~LocalPeer() {
+  // Answers still held back would keep the server from stopping.
   releaseHeld();
-  server_->stop();
-  thread_.join();
 }
-
-std::string LocalPeer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 void LocalPeer::releaseHeld() {
   {
@@ -37,24 +27,24 @@ std::vector<std::string> LocalPeer::lastEventIdsSeen() {
   return lastEventIds_;
 }
 
-void LocalPeer::registerRoutes() {
-  server_->Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+void LocalPeer::registerRoutes(httplib::Server& http) {
+  http.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
     res.set_header("X-Peer", "local");
     res.set_content(R"({"answer":42})", "application/json");
   });
-  server_->Get("/fail", [](const httplib::Request&, httplib::Response& res) {
+  http.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
     res.status = 500;
     res.set_content(R"({"error":"the peer failed"})", "application/json");
   });
-  server_->Get("/malformed", [](const httplib::Request&, httplib::Response& res) {
+  http.Get("/malformed", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("{\"answer\": 4", "application/json");
   });
-  server_->Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+  http.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
     std::unique_lock lock(mutex_);
     released_.wait(lock, [this] { return isReleased_; });
     res.set_content("late", "text/plain");
   });
-  server_->Get("/drop", [](const httplib::Request&, httplib::Response& res) {
+  http.Get("/drop", [](const httplib::Request&, httplib::Response& res) {
     // Promises 100 bytes, sends 5, then closes the connection.
     res.set_content_provider(100, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
       sink.write("early", 5);
@@ -72,10 +62,10 @@ void LocalPeer::registerRoutes() {
     res.set_header("X-Echo-Params", params.dump(-1, ' ', true));
     res.set_content(req.body, "application/octet-stream");
   };
-  server_->Post("/echo", echo);
-  server_->Put("/echo", echo);
-  server_->Patch("/echo", echo);
-  server_->Get("/stream", [](const httplib::Request&, httplib::Response& res) {
+  http.Post("/echo", echo);
+  http.Put("/echo", echo);
+  http.Patch("/echo", echo);
+  http.Get("/stream", [](const httplib::Request&, httplib::Response& res) {
     auto next = std::make_shared<size_t>(0);
     res.set_chunked_content_provider("text/event-stream", [next](size_t, httplib::DataSink& sink) {
       static const std::string pieces[] = {"one ", "two ", "three"};
@@ -85,7 +75,7 @@ void LocalPeer::registerRoutes() {
       return true;
     });
   });
-  server_->Get("/v1/messages/stream", [this](const httplib::Request& req, httplib::Response& res) {
+  http.Get("/v1/messages/stream", [this](const httplib::Request& req, httplib::Response& res) {
     int connection = 0;
     {
       std::lock_guard lock(mutex_);

@@ -5,15 +5,11 @@
 // stream sent in pieces, and a message stream that sends one message per connection and
 // closes.
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
+#include "tests/support/local_http_server.h"
 
 namespace tivrel::testing {
 
@@ -22,22 +18,20 @@ class LocalPeer {
   LocalPeer();
   ~LocalPeer();
   /// "http://127.0.0.1:<port>".
-  std::string baseUrl() const;
+  std::string baseUrl() const { return server_.baseUrl(); }
   /// The Last-Event-ID header of each connection to the message stream so far ("" when none).
   std::vector<std::string> lastEventIdsSeen();
   /// Lets answers held back by "/held" go (they answer 200 "late").
   void releaseHeld();
 
  private:
-  void registerRoutes();
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
+  void registerRoutes(httplib::Server& http);
   std::mutex mutex_;
   std::condition_variable released_;
   bool isReleased_ = false;
   int streamConnections_ = 0;
   std::vector<std::string> lastEventIds_;
+  LocalHttpServer server_;
 };
 
 }  // namespace tivrel::testing

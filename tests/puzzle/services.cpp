@@ -1,12 +1,9 @@
 #include "tests/puzzle/services.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/resources.h"
 
@@ -51,9 +48,10 @@ WordService::WordService(bool withWords) {
 
 WordService::~WordService() { server_->stop(); }
 
-NikudPeer::NikudPeer() : server_(std::make_unique<httplib::Server>()) {
+NikudPeer::NikudPeer() {
+  httplib::Server& http = server_.http();
   const char* path = "/nikud/NikudText";
-  server_->Post(
+  http.Post(
       std::string("/known") + path, [](const httplib::Request& req, httplib::Response& res) {
         const std::string text = req.get_param_value("text");
         if (text.empty() || req.get_param_value("isLogged") != "false" ||
@@ -63,41 +61,37 @@ NikudPeer::NikudPeer() : server_(std::make_unique<httplib::Server>()) {
         }
         res.set_content(nikudAnswer(text, text + "\xD6\xB0"), "application/json");
       });
-  server_->Post(std::string("/unknown") + path,
+  http.Post(std::string("/unknown") + path,
                 [](const httplib::Request& req, httplib::Response& res) {
                   const std::string text = req.get_param_value("text");
                   res.set_content(nikudAnswer(text, text), "application/json");
                 });
-  server_->Post(std::string("/held") + path,
+  http.Post(std::string("/held") + path,
                 [this](const httplib::Request& req, httplib::Response& res) {
                   std::unique_lock lock(mutex_);
                   released_.wait(lock, [this] { return isReleased_; });
                   const std::string text = req.get_param_value("text");
                   res.set_content(nikudAnswer(text, text), "application/json");
                 });
-  server_->Post(std::string("/error") + path, [](const httplib::Request&, httplib::Response& res) {
+  http.Post(std::string("/error") + path, [](const httplib::Request&, httplib::Response& res) {
     res.status = 500;
     res.set_content("{\"error\":\"down\"}", "application/json");
   });
-  server_->Post(std::string("/malformed") + path,
+  http.Post(std::string("/malformed") + path,
                 [](const httplib::Request&, httplib::Response& res) {
                   res.set_content("<html>not json</html>", "text/html");
                 });
-  server_->Post(
+  http.Post(
       std::string("/badnikud") + path, [](const httplib::Request&, httplib::Response& res) {
         res.set_content(nlohmann::json{{"nikud", "{\"InputText\": "}}.dump(), "application/json");
       });
-  server_->Post(std::string("/drop") + path, [](const httplib::Request&, httplib::Response& res) {
+  http.Post(std::string("/drop") + path, [](const httplib::Request&, httplib::Response& res) {
     res.set_content_provider(100, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
       sink.write("{\"ni", 4);
       return false;
     });
   });
-  port_ = server_->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("the vocalisation peer cannot listen");
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // stop() only reaches a server that has begun listening.
-  while (!server_->is_running()) std::this_thread::yield();
+  server_.start();
 }
 
 void NikudPeer::holdAnswers() {
@@ -114,13 +108,10 @@ void NikudPeer::releaseHeld() {
 }
 
 NikudPeer::~NikudPeer() {
+  // Answers still held back would keep the server from stopping.
   releaseHeld();
-  server_->stop();
-  thread_.join();
 }
 
-std::string NikudPeer::base(const std::string& behaviour) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + behaviour;
-}
+std::string NikudPeer::base(const std::string& behaviour) const { return server_.baseUrl() + behaviour; }
 
 }  // namespace tivrel::testing

@@ -6,14 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "server/server.h"
 #include "tests/desktop/temp_dir.h"
-
-namespace httplib {
-class Server;
-}
+#include "tests/support/local_http_server.h"
 
 namespace tivrel::testing {
 
@@ -58,9 +54,7 @@ class NikudPeer {
   std::mutex mutex_;
   std::condition_variable released_;
   bool isReleased_ = true;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
+  LocalHttpServer server_;
 };
 
 }  // namespace tivrel::testing

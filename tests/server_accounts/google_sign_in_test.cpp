@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/server_accounts/service_under_test.h"
-#include "tests/server_accounts/test_identity_provider.h"
+#include "tests/support/local_identity_provider.h"
 
 namespace tivrel::server {
 namespace {
 
 using testing::JsonReply;
 using testing::ServiceUnderTest;
-using testing::TestIdentityProvider;
+using IdentityProvider = ::tivrel::testing::LocalIdentityProvider;
 
 constexpr const char* kClientId = "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.example";
 
@@ -39,7 +39,7 @@ class GoogleSignInTest : public ::testing::Test {
     return service.post("/v1/accounts/google", {{"idToken", idToken}});
   }
 
-  TestIdentityProvider provider;
+  IdentityProvider provider;
   ServiceUnderTest service{googleConfig(provider.keysUrl())};
 };
 
@@ -132,7 +132,7 @@ TEST_F(GoogleSignInTest, KeysAreCachedAndFetchedAgainForANewKeyId) {
 }
 
 TEST(GoogleSignIn, IsRefusedWhenNoClientIdIsConfigured) {
-  TestIdentityProvider provider;
+  IdentityProvider provider;
   ServiceUnderTest service(googleConfig(provider.keysUrl(), ""));
   const auto reply =
       service.post("/v1/accounts/google", {{"idToken", provider.sign({{"sub", "1"}})}});
@@ -142,7 +142,7 @@ TEST(GoogleSignIn, IsRefusedWhenNoClientIdIsConfigured) {
 }
 
 TEST(GoogleSignIn, AnswersUnavailableWhenTheKeysCannotBeFetched) {
-  TestIdentityProvider provider;
+  IdentityProvider provider;
   ServiceUnderTest service(googleConfig(provider.keysUrl() + "/missing"));
   const std::int64_t now =
       std::chrono::duration_cast<std::chrono::seconds>(service.clock.now().time_since_epoch())

@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <stdexcept>
-#include <thread>
 
 #include "server/storage/storage.h"
 
@@ -20,27 +19,22 @@ ServiceInstance::ServiceInstance(const ServerConfig& config, Storage& storage, T
     : accounts_(config, storage, [&clock] { return clock.now(); }),
       hub_(storage, fastTiming()),
       context_{config, storage, accounts_, &hub_} {
-  registerAccountRoutes(http_, context_);
-  registerFileRoutes(http_, context_);
-  registerMessageRoutes(http_, context_);
-  http_.set_payload_max_length(8 * 1024 * 1024);
+  registerAccountRoutes(http_.http(), context_);
+  registerFileRoutes(http_.http(), context_);
+  registerMessageRoutes(http_.http(), context_);
+  http_.http().set_payload_max_length(8 * 1024 * 1024);
   hub_.start();
-  port_ = http_.bind_to_any_port("127.0.0.1");
-  thread_ = std::thread([this] { http_.listen_after_bind(); });
-  // A stop before the listening loop runs would never reach it.
-  while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  http_.start();
 }
 
 ServiceInstance::~ServiceInstance() {
+  // Ends the open message streams first, which would otherwise hold up the server's stop
+  // (the server member stops right after).
   hub_.stop();
-  http_.stop();
-  thread_.join();
 }
 
-std::string ServiceInstance::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
 httplib::Client ServiceInstance::client() const {
-  httplib::Client client("127.0.0.1", port_);
+  httplib::Client client("127.0.0.1", http_.port());
   client.set_read_timeout(10, 0);
   return client;
 }

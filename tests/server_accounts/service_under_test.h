@@ -9,12 +9,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 
-#include "tests/desktop/temp_dir.h"
 #include "server/accounts/accounts.h"
 #include "server/messages/message_hub.h"
 #include "server/service_context.h"
+#include "tests/desktop/temp_dir.h"
+#include "tests/support/local_http_server.h"
 
 namespace tivrel::server::testing {
 
@@ -38,9 +38,9 @@ class ServiceInstance {
   ServiceInstance(const ServerConfig& config, Storage& storage, TestClock& clock);
   ~ServiceInstance();
   /// "http://127.0.0.1:port".
-  std::string baseUrl() const;
+  std::string baseUrl() const { return http_.baseUrl(); }
   /// The port listened on.
-  int port() const { return port_; }
+  int port() const { return http_.port(); }
   /// A client of this instance.
   httplib::Client client() const;
   /// The instance's accounts service.
@@ -52,9 +52,7 @@ class ServiceInstance {
   Accounts accounts_;
   MessageHub hub_;
   ServiceContext context_;
-  httplib::Server http_;
-  int port_ = 0;
-  std::thread thread_;
+  ::tivrel::testing::LocalHttpServer http_;
 };
 
 /// A status and the JSON body that came with it (null when the body was not JSON).

@@ -9,7 +9,7 @@
 
 #include "platform/desktop/google_signin/desktop_google_signin.h"
 #include "tests/cloud/await_task.h"
-#include "tests/signin/local_identity_provider.h"
+#include "tests/support/local_identity_provider.h"
 
 namespace tivrel::desktop {
 namespace {
