@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/GameComponents.h"
 #include "Scripts/GenericLayoutAdjuster.h"
 #include "Scripts/LayoutAdjuster.h"
 #include "platform/engine.h"
@@ -17,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "tests/desktop/temp_dir.h"
+#include "tests/support/headless_game.h"
 #include "tests/layout_adjuster/board_scene.h"
 
 namespace tivrel::testing {
@@ -37,13 +37,7 @@ struct BoardProbe : Component {
 class LayoutAdjusterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    static const bool registered = [] {
-      ui::registerComponents();
-      registerGameComponents();
-      return true;
-    }();
-    (void)registered;
+    prepareHeadlessGame();
   }
 
   void SetUp() override {

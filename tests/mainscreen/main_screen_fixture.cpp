@@ -1,3 +1,4 @@
+#include "tests/support/headless_game.h"
 #include "tests/mainscreen/main_screen_fixture.h"
 
 #include <cstdlib>
@@ -5,7 +6,6 @@
 #include "Scripts/AdsHandler.h"
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
-#include "Scripts/GameComponents.h"
 #include "Scripts/MusicHandler.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
@@ -23,15 +23,7 @@ std::string solidPng(int width, int height, std::uint8_t r, std::uint8_t g, std:
 }
 
 void MainScreenTest::SetUpTestSuite() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  static const bool registered = [] {
-    ui::registerComponents();
-    audio::registerComponents();
-    registerGameComponents();
-    return true;
-  }();
-  (void)registered;
+  prepareHeadlessGame();
 }
 
 void MainScreenTest::SetUp() {

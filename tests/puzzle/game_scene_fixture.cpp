@@ -1,3 +1,4 @@
+#include "tests/support/headless_game.h"
 #include "tests/puzzle/game_scene_fixture.h"
 
 #include <chrono>
@@ -5,7 +6,6 @@
 #include <thread>
 
 #include "Scripts/AppHandler.h"
-#include "Scripts/GameComponents.h"
 #include "Scripts/SoundHandler.h"
 #include "platform/audio.h"
 #include "platform/crypto.h"
@@ -38,15 +38,7 @@ class Services : public ::testing::Environment {
 std::vector<std::string> lettersOf(const std::string& text) { return crypto::utf8Characters(text); }
 
 void GameSceneTest::SetUpTestSuite() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  static const bool registered = [] {
-    ui::registerComponents();
-    audio::registerComponents();
-    registerGameComponents();
-    return true;
-  }();
-  (void)registered;
+  prepareHeadlessGame();
 }
 
 void GameSceneTest::SetUp() {

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "Scripts/GameComponents.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -20,6 +19,7 @@
 #include "platform/ui.h"
 #include "tests/desktop/temp_dir.h"
 #include "tests/desktop/wav_fixture.h"
+#include "tests/support/headless_game.h"
 
 namespace tivrel::testing {
 
@@ -57,15 +57,7 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 class ScriptsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    static const bool registered = [] {
-      ui::registerComponents();
-      audio::registerComponents();
-      registerGameComponents();
-      return true;
-    }();
-    (void)registered;
+    prepareHeadlessGame();
   }
 
   void SetUp() override {
