@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include "platform/desktop/google_signin/desktop_google_signin.h"
@@ -56,19 +58,31 @@ class TestBrowser {
         const Visit page = visit(url);
         std::lock_guard lock(mutex_);
         last_ = page;
+        ++visits_;
+        visited_.notify_all();
       }
       return true;
     };
   }
   int opened() const { return opened_; }
-  Visit lastPage() const {
+  /// Visits that have ended, with the page they ended on.
+  int visits() const {
     std::lock_guard lock(mutex_);
+    return visits_;
+  }
+  /// The page of the `n`th visit; the sign-in may end before the browser has read its page,
+  /// so this waits (a few seconds at most) for the visit to end.
+  Visit pageOfVisit(int n) const {
+    std::unique_lock lock(mutex_);
+    visited_.wait_for(lock, std::chrono::seconds(5), [&] { return visits_ >= n; });
     return last_;
   }
 
  private:
   std::atomic<int> opened_{0};
   mutable std::mutex mutex_;
+  mutable std::condition_variable visited_;
+  int visits_ = 0;
   Visit last_;
 };
 
@@ -115,7 +129,7 @@ TEST_F(GoogleSignInFlow, SignsInAndHandsBackTheProvidersIdTokenAndAccount) {
   ASSERT_TRUE(signIn->currentAccount());
   EXPECT_EQ(signIn->currentAccount()->subject, account.subject);
 
-  const Visit page = browser.lastPage();
+  const Visit page = browser.pageOfVisit(1);
   EXPECT_EQ(page.status, 200);
   EXPECT_NE(page.body.find("close this window"), std::string::npos);
 }
@@ -175,6 +189,7 @@ TEST_F(GoogleSignInFlow, FailuresCompleteWithTheirReasonAndKeepNoAccount) {
     GoogleSignInConfig settings = config();
     settings.userTimeout = std::chrono::milliseconds(300);
     auto signIn = client(c.browser, settings);
+    const int visitsBefore = browser.visits();
     const auto result = testing::awaitTask(signIn->signIn());
 
     ASSERT_FALSE(result.ok()) << c.name;
@@ -182,7 +197,8 @@ TEST_F(GoogleSignInFlow, FailuresCompleteWithTheirReasonAndKeepNoAccount) {
     EXPECT_NE(result.error().message.find(c.detail), std::string::npos) << c.name << ": " << result.error().message;
     EXPECT_FALSE(signIn->currentAccount()) << c.name;
     if (c.page) {
-      EXPECT_NE(browser.lastPage().body.find(c.page), std::string::npos) << c.name;
+      EXPECT_NE(browser.pageOfVisit(visitsBefore + 1).body.find(c.page), std::string::npos)
+          << c.name;
     }
   }
 }
