@@ -12,6 +12,7 @@
 #include "Scripts/Row.h"
 #include "Scripts/SettingsHandler.h"
 #include "Scripts/SoundHandler.h"
+#include "Scripts/Spinner.h"
 #include "Scripts/Tries.h"
 #include "Scripts/UiHandler.h"
 #include "platform/engine.h"
@@ -32,6 +33,7 @@ void registerGameComponents() {
   registerComponent<FirebaseHandler>("FirebaseHandler");
   registerComponent<MainHandler>("MainHandler");
   registerComponent<UiHandler>("UiHandler");
+  registerComponent<Spinner>("Spinner");
   registerComponent<SettingsHandler>("SettingsHandler");
 }
 

@@ -27,9 +27,6 @@ constexpr int kRows = 6;
 constexpr int kCellsPerRow = 5;
 constexpr double kFirstRetryPause = 1;
 constexpr double kLongestRetryPause = 60;
-/// The spinner's frames ("Images/Common/loader_1" to "_8") and how many it shows a second.
-constexpr int kSpinnerFrames = 8;
-constexpr double kSpinnerFramesPerSecond = 12;
 
 /// The Hebrew letter at the place of a Latin key on the standard Israeli layout.
 const std::map<std::string, std::string>& latinToHebrew() {
@@ -136,15 +133,6 @@ void GameHandler::start() {
   InitPopup();
   listenToPhysicalKeyboard();
   startRoutine(FetchWordAndContinue());
-}
-
-void GameHandler::update() {
-  Object* loader = Engine::current().findWithTag("Loader");
-  Image* spinner = loader ? loader->getComponent<Image>() : nullptr;
-  if (!spinner || !spinner->enabled()) return;
-  const auto frame =
-      static_cast<long long>(Engine::current().clock().gameTime() * kSpinnerFramesPerSecond);
-  spinner->setSprite("Images/Common/loader_" + std::to_string(frame % kSpinnerFrames + 1));
 }
 
 void GameHandler::onDestroy() {

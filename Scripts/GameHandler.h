@@ -99,8 +99,6 @@ class GameHandler : public Component {
   void awake() override;
   /// Finds the keys, restores the board and the keys, and starts reading today's word.
   void start() override;
-  /// Turns the enter key's spinner while it shows.
-  void update() override;
   /// Stops listening to the physical keyboard.
   void onDestroy() override;
 

@@ -1,8 +1,12 @@
 // The game components as scene data builds them: registered by name, fields set from the
 // file, and the players kept once across scene loads.
+#include <set>
+#include <string>
+
 #include "Scripts/AppHandler.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/SoundHandler.h"
+#include "Scripts/Spinner.h"
 #include "tests/scripts_theme/scripts_fixture.h"
 
 namespace tivrel::testing {
@@ -78,6 +82,25 @@ TEST_F(SceneComponentsTest, ReloadingASceneKeepsOnePlayerOfEachAndTheMusicGoesOn
   EXPECT_EQ(engine_->findAllWithTag("SoundHandler").size(), 2u);
   runSeconds(2.1);
   EXPECT_EQ(engine_->findAllWithTag("SoundHandler"), std::vector<Object*>{effects});
+}
+
+TEST_F(SceneComponentsTest, ALoaderTurnsOnlyWhileItsImageIsShown) {
+  Object* loader = make("Loader");
+  Image* image = loader->addComponent<Image>();
+  image->setSprite("Images/Common/loader");
+  loader->addComponent<Spinner>();
+  std::set<std::string> frames;
+  for (int i = 0; i < 60; ++i) {  // one second
+    frame();
+    frames.insert(image->sprite());
+  }
+  EXPECT_EQ(frames.size(), static_cast<size_t>(Spinner::kFrames));
+  EXPECT_EQ(frames.count("Images/Common/loader_1"), 1u);
+
+  image->setEnabled(false);
+  const std::string still = image->sprite();
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(image->sprite(), still);
 }
 
 }  // namespace

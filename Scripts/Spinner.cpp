@@ -1,0 +1,16 @@
+#include "Scripts/Spinner.h"
+
+#include <string>
+
+#include "platform/ui.h"
+
+namespace tivrel {
+
+void Spinner::update() {
+  Image* image = object().getComponent<Image>();
+  if (!image || !image->enabled()) return;
+  const auto frame = static_cast<long long>(Engine::current().clock().gameTime() * kFramesPerSecond);
+  image->setSprite("Images/Common/loader_" + std::to_string(frame % kFrames + 1));
+}
+
+}  // namespace tivrel
