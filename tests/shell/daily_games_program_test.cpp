@@ -48,10 +48,7 @@ TEST_F(DailyGamesProgramTest, TheAdGameOpensOnlyAfterARewardedAdvertisementWatch
   const server::WordPair words = todaysWords();
   auto game = signedUpAt("2025-03-10T12:00:00Z");
   EXPECT_EQ(ask(*game, "click NewGameButton"), "ok");
-  win(*game, words.solo);
-  closePopup(*game);
-  EXPECT_EQ(ask(*game, "click HomeButton"), "ok");
-  EXPECT_EQ(ask(*game, "until NewGameButton"), "ok");
+  winAndGoHome(*game, words.solo, "NewGameButton");
 
   // Closed before its countdown ends: no reward, no game.
   EXPECT_EQ(ask(*game, "click NewGameButton"), "ok");
@@ -66,10 +63,7 @@ TEST_F(DailyGamesProgramTest, TheAdGameOpensOnlyAfterARewardedAdvertisementWatch
   EXPECT_EQ(ask(*game, "click NewGameButton"), "ok");
   watchRewardedAd(*game);
   EXPECT_EQ(ask(*game, "until EnterKey"), "ok");
-  win(*game, words.ad);
-  closePopup(*game);
-  EXPECT_EQ(ask(*game, "click HomeButton"), "ok");
-  EXPECT_EQ(ask(*game, "until TimerView"), "ok") << "both of today's games are won";
+  winAndGoHome(*game, words.ad, "TimerView");  // both of today's games are won
   EXPECT_EQ(counters(*game), "2/2");
   quit(*game);
 }

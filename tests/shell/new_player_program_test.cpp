@@ -19,17 +19,11 @@ TEST_F(NewPlayerProgramTest, PlaysTheDayChangesSettingsComesBackAndLogsOut) {
     // 09:00 UTC in June is 12:00 on the Israel clock: twelve hours to the next word.
     auto game = signedUpAt("2025-06-15T09:00:00Z", "נועה7");
     EXPECT_EQ(ask(*game, "click NewGameButton"), "ok");
-    win(*game, words.solo);
-    closePopup(*game);
-    EXPECT_EQ(ask(*game, "click HomeButton"), "ok");
-    EXPECT_EQ(ask(*game, "until NewGameButton"), "ok");
+    winAndGoHome(*game, words.solo, "NewGameButton");
 
     EXPECT_EQ(ask(*game, "click NewGameButton"), "ok");
     watchRewardedAd(*game);
-    win(*game, words.ad);
-    closePopup(*game);
-    EXPECT_EQ(ask(*game, "click HomeButton"), "ok");
-    EXPECT_EQ(ask(*game, "until TimerView"), "ok");
+    winAndGoHome(*game, words.ad, "TimerView");
     EXPECT_EQ(ask(*game, "active NewGameButton"), "false");
     const std::string left = countdown(*game);
     EXPECT_TRUE(left == "1200" || left == "1159") << left;

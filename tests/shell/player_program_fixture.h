@@ -51,6 +51,14 @@ class PlayerProgramTest : public ShellProgramTest {
     EXPECT_EQ(ask(game, "click EnterKey"), "ok");
     EXPECT_EQ(ask(game, "until WinPopup 20"), "ok");
   }
+  /// Wins `word` on the open game screen, closes the win popup and goes back to the main
+  /// screen, waiting there for `shownThen` (the new-game button, or the countdown).
+  static void winAndGoHome(Program& game, const std::string& word, const std::string& shownThen) {
+    win(game, word);
+    closePopup(game);
+    EXPECT_EQ(ask(game, "click HomeButton"), "ok");
+    EXPECT_EQ(ask(game, "until " + shownThen), "ok");
+  }
   /// Watches the rewarded advertisement on screen to the end of its countdown and closes it.
   static void watchRewardedAd(Program& game) {
     EXPECT_EQ(ask(game, "until RewardedAd"), "ok");
