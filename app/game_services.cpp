@@ -7,6 +7,7 @@
 #include "Scripts/ScreenshotShare.h"
 #include "platform/capture.h"
 #include "platform/desktop/app_info/url_opening.h"
+#include "platform/http.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -45,6 +46,8 @@ GameServices::GameServices(const AppOptions& options)
 
 GameServices::~GameServices() {
   cloud_.reset();
+  // The clients' idle keep-alive connections go first, so the service's stop need not wait.
+  http::closeConnections();
   if (embedded_) embedded_->stop();
 }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "Scripts/GameComponents.h"
+#include "platform/desktop/gallery/child_process.h"
+#include "platform/desktop/java_bridge/ui_thread.h"
 #include "platform/audio.h"
 #include "platform/capture.h"
 #include "platform/engine/ui/controls.h"
@@ -21,19 +23,41 @@ void registerComponentTypes() {
   registerGameComponents();
 }
 
-void prepareFolders(const AppOptions& options) {
+std::optional<DataFolderLock> prepareFolders(const AppOptions& options, std::string& why) {
   if (!options.dataDir.empty()) datafolder::set(options.dataDir);
   const std::string& data = datafolder::path();
   log::setFile((std::filesystem::path(data) / "tivrel.log").string());
-  preferences::open(data);
+  auto lock = DataFolderLock::take(data, why);
+  if (!lock) return std::nullopt;
   if (!options.resourcesDir.empty()) resources::setRoot(options.resourcesDir);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(resources::root(), ec)) {
+    why = "the resources folder " + resources::root() + " is missing";
+    return std::nullopt;
+  }
+  preferences::open(data);
   ui::setSpriteResolver([](const std::string& path) { return resources::find(path); });
   log::info("[App] data in " + data + ", resources in " + resources::root());
+  return lock;
 }
 
 void prepareEngine(Engine& engine) {
   engine.setSceneResolver(
       [](const std::string& name) { return resources::find("Scenes/" + name); });
+}
+
+std::optional<std::string> loadFirstScene(Engine& engine) {
+  if (engine.loadSceneNow(kFirstScene)) return std::nullopt;
+  return "cannot load the first scene from the resources folder " + resources::root() + ": " +
+         engine.lastSceneError();
+}
+
+void closeDialogs() {
+  constexpr auto kGrace = std::chrono::milliseconds(200);
+  java::desktop::closeUiThread();
+  desktop::endChildProcesses(kGrace);
+  if (!java::desktop::waitUiThreadIdle(kGrace))
+    log::warning("[App] A dialog was still open when the game ended");
 }
 
 void finishPendingWork() {

@@ -10,6 +10,7 @@
 #include "app/driver/driver.h"
 #include "app/game_services.h"
 #include "app/game_setup.h"
+#include "app/start_refusal.h"
 #include "platform/audio.h"
 #include "platform/engine/ui/display.h"
 #include "platform/engine/ui/screen.h"
@@ -38,14 +39,11 @@ std::unique_ptr<ui::Display> openDisplay(const AppOptions& options) {
   return opened;
 }
 
-void startFirstScene(Engine& engine, GameServices& services) {
+std::optional<std::string> startFirstScene(Engine& engine, GameServices& services) {
   registerComponentTypes();
   prepareEngine(engine);
   services.configureComponents();
-  if (!engine.loadSceneNow(kFirstScene)) {
-    log::error(std::string("[App] cannot load the scene ") + kFirstScene + ": " +
-               engine.lastSceneError());
-  }
+  return loadFirstScene(engine);
 }
 
 // Frames at about 60 a second until the window closes or the game quits.
@@ -76,15 +74,21 @@ int runHeadless(const AppOptions& options) {
     std::cerr << "tivrel: cannot open the offscreen display (see the log)\n";
     return 1;
   }
-  prepareFolders(options);
+  std::string why;
+  auto lock = prepareFolders(options, why);
+  if (!lock) return refuseStart(why, false);
   GameServices services(options);
   auto clock = std::make_unique<VirtualClock>();
   VirtualClock& virtualClock = *clock;
   Engine engine(std::move(clock));
   engine.setFrameStages(display.get());
   driver::Driver driver({engine, *display, virtualClock});
-  startFirstScene(engine, services);
+  if (auto failed = startFirstScene(engine, services)) {
+    engine.setFrameStages(nullptr);
+    return refuseStart(*failed, false);
+  }
   driver.run(commands, std::cout);
+  closeDialogs();
   finishPendingWork();
   engine.setFrameStages(nullptr);
   return 0;
@@ -101,12 +105,18 @@ int runWindowed(const AppOptions& options) {
     std::cerr << "tivrel: cannot open a window (see the log)\n";
     return 1;
   }
-  prepareFolders(options);
+  std::string why;
+  auto lock = prepareFolders(options, why);
+  if (!lock) return refuseStart(why, true);
   GameServices services(options);
   Engine engine(makeRealClock());
   engine.setFrameStages(display.get());
-  startFirstScene(engine, services);
+  if (auto failed = startFirstScene(engine, services)) {
+    engine.setFrameStages(nullptr);
+    return refuseStart(*failed, true);
+  }
   runWindow(engine);
+  closeDialogs();
   finishPendingWork();
   engine.setFrameStages(nullptr);
   return 0;

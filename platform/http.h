@@ -68,6 +68,12 @@ Task<Response> sendJson(Method method, std::string url, std::string json, Header
 /// PUTs bytes with their content type.
 Task<Response> putBytes(std::string url, std::string bytes, std::string contentType, Headers headers = {});
 
+/// For the program's end: closes every connection of the process's requests and streams at
+/// once. Idle connections kept for reuse end, so a peer waiting on them stops waiting (a
+/// server's keep-alive); a request or stream still running fails with a transport error.
+/// Later requests open new connections.
+void closeConnections();
+
 /// The form encoding of fields: name=value pairs joined by "&", percent-encoded.
 std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields);
 /// Percent-encodes everything but unreserved characters (letters, digits, "-._~").

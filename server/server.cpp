@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "server/accepted_connections.h"
 #include "server/accounts/accounts.h"
 #include "server/accounts/http_reply.h"
 #include "server/messages/message_hub.h"
@@ -156,6 +157,8 @@ void Server::stop() {
   if (impl_->messages) impl_->messages->stop();
   if (impl_->listener.joinable()) {
     impl_->http.stop();
+    // Idle keep-alive connections would hold the stop for the whole keep-alive time.
+    endAcceptedConnections(impl_->port);
     impl_->listener.join();
   }
   if (impl_->dailyWords) impl_->dailyWords->stop();

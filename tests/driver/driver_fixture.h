@@ -40,7 +40,9 @@ class DriverTest : public ::testing::Test {
     driver_ = std::make_unique<driver::Driver>(driver::Game{*engine_, *display_, *clock_});
     app::registerComponentTypes();
     registerComponent<Probe>("Probe");
-    app::prepareFolders(options);
+    std::string why;
+    lock_ = app::prepareFolders(options, why);
+    ASSERT_TRUE(lock_.has_value()) << why;
     app::prepareEngine(*engine_);
     ASSERT_TRUE(engine_->loadSceneNow(app::kFirstScene)) << engine_->lastSceneError();
     Probe::events().clear();
@@ -64,6 +66,7 @@ class DriverTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::optional<app::DataFolderLock> lock_;
   std::unique_ptr<ui::Display> display_;
   VirtualClock* clock_ = nullptr;
   std::unique_ptr<Engine> engine_;

@@ -1,6 +1,10 @@
-// The real `tivrel` program: options, the driver over standard input and a command file, and
-// a clear failure without a display.
+// The real `tivrel` program: options, the driver over standard input and a command file, a
+// clear failure without a display, one game per data folder, and starts refused for want of
+// resources.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
 
 #include "tests/desktop/temp_dir.h"
 #include "tests/driver/program_runner.h"
@@ -22,9 +26,10 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override { writeFile(dir_.path() / "res" / "Scenes" / "SplashScreen.json", kScene); }
 
-  std::vector<std::string> headlessArgs(const std::string& drive) const {
-    return {"--headless",  "--drive",        drive,    "--data-dir", dir_.file("data"),
-            "--resources", dir_.file("res"), "--size", "120x260"};
+  std::vector<std::string> headlessArgs(const std::string& drive, std::string resources = "") const {
+    if (resources.empty()) resources = dir_.file("res");
+    return {"--headless",  "--drive", drive,    "--data-dir", dir_.file("data"),
+            "--resources", resources, "--size", "120x260"};
   }
   const std::vector<std::string> headlessEnv_ = {"SDL_VIDEODRIVER=offscreen",
                                                  "SDL_AUDIODRIVER=dummy"};
@@ -94,6 +99,65 @@ TEST_F(ProgramTest, AWindowWithoutADisplayIsAClearErrorNotACrash) {
   EXPECT_EQ(game.readRest(), "");
   EXPECT_NE(game.readErrors().find("no display found"), std::string::npos);
   EXPECT_EQ(game.wait(), 1);
+}
+
+TEST_F(ProgramTest, ASecondGameOnTheSameDataFolderIsRefusedUntilTheFirstEndsEvenByAKill) {
+  Program first(TIVREL_PROGRAM, headlessArgs("-"), headlessEnv_);
+  ASSERT_TRUE(first.started());
+  first.send("active Canvas");
+  ASSERT_EQ(first.readLine(), "true");
+
+  Program second(TIVREL_PROGRAM, headlessArgs("-"), headlessEnv_);
+  ASSERT_TRUE(second.started());
+  second.closeInput();
+  EXPECT_EQ(second.readRest(), "") << "the refused game runs no command";
+  const std::string errors = second.readErrors();
+  EXPECT_NE(second.wait(), 0);
+  const std::string said = "another tivrel is already running on the data folder";
+  EXPECT_NE(errors.find(said), std::string::npos) << errors;
+  EXPECT_NE(errors.find("process " + std::to_string(first.pid())), std::string::npos) << errors;
+  EXPECT_NE(readFile(dir_.path() / "data" / "tivrel.log").find(said), std::string::npos);
+
+  first.send("text Title");
+  EXPECT_EQ(first.readLine(), "טוען...") << "the first game goes on";
+  ::kill(first.pid(), SIGKILL);
+  EXPECT_EQ(first.wait(), -1);
+
+  Program third(TIVREL_PROGRAM, headlessArgs("-"), headlessEnv_);
+  ASSERT_TRUE(third.started());
+  third.send("active Canvas");
+  EXPECT_EQ(third.readLine(), "true") << "a killed game leaves no lock behind";
+  third.closeInput();
+  EXPECT_EQ(third.wait(), 0);
+}
+
+TEST_F(ProgramTest, AStartWithoutItsResourcesOrFirstSceneNamesTheFileAndFails) {
+  struct Case {
+    const char* name;
+    const char* scene;  // the SplashScreen file's text; none: the resources folder is missing
+    const char* named;  // on standard error
+    const char* why;
+  };
+  const Case cases[] = {
+      {"MissingFolder", nullptr, "missing-resources", "is missing"},
+      {"BrokenScene", "{\"objects\": [", "Scenes/SplashScreen.json", ""},
+      {"UnknownComponent", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       "Scenes/SplashScreen.json", "unknown component type \"Nope\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string resources = dir_.file(c.scene ? c.name : "missing-resources");
+    if (c.scene) writeFile(std::filesystem::path(resources) / "Scenes" / "SplashScreen.json", c.scene);
+    Program game(TIVREL_PROGRAM, headlessArgs("-", resources), headlessEnv_);
+    ASSERT_TRUE(game.started());
+    game.closeInput();
+    EXPECT_EQ(game.readRest(), "");
+    const std::string errors = game.readErrors();
+    EXPECT_NE(game.wait(), 0);
+    EXPECT_NE(errors.find("tivrel: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.why), std::string::npos) << errors;
+  }
 }
 
 }  // namespace

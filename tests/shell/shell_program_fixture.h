@@ -14,15 +14,17 @@ namespace tivrel::testing {
 
 class ShellProgramTest : public ::testing::Test {
  protected:
-  /// Starts the program on the data folder of this test, with more options if given.
-  std::unique_ptr<Program> start(const std::vector<std::string>& moreArgs = {}) {
+  /// Starts the program on the data folder of this test, with more options and environment
+  /// entries if given.
+  std::unique_ptr<Program> start(const std::vector<std::string>& moreArgs = {},
+                                 const std::vector<std::string>& moreEnv = {}) {
     std::vector<std::string> args{"--headless",  "--drive",        "-",      "--data-dir",
                                   dataDir(),     "--resources",    TIVREL_RESOURCES,
                                   "--size",      "270x585"};
     args.insert(args.end(), moreArgs.begin(), moreArgs.end());
-    auto game = std::make_unique<Program>(
-        TIVREL_PROGRAM, args,
-        std::vector<std::string>{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+    auto game = std::make_unique<Program>(TIVREL_PROGRAM, args, env);
     EXPECT_TRUE(game->started());
     return game;
   }

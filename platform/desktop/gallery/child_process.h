@@ -1,6 +1,7 @@
 #pragma once
 // Running the desktop's helper programs (file choosers, the picture viewer): found on PATH,
 // started with an argument vector (never through a shell), standard output collected.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,5 +27,11 @@ enum class Output { Collect, Inherit };
 /// logged, when it could not be started.
 std::optional<ProgramOutcome> runProgram(const std::vector<std::string>& argv,
                                          Output output = Output::Collect);
+
+/// At the program's end: ends the programs it started that are still running (dialogs, its
+/// own and SDL's, and choosers), so that none outlives the game: asks each to stop, and kills
+/// those still there after `grace`. The threads waiting for them reap them and go on as if
+/// the player had closed them. Returns once none is left, or after twice `grace`.
+void endChildProcesses(std::chrono::milliseconds grace);
 
 }  // namespace tivrel::desktop

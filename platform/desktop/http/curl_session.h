@@ -43,6 +43,10 @@ class HeaderList {
   curl_slist* list_ = nullptr;
 };
 
+/// Makes the handle open and close its sockets through the process's list of open sockets,
+/// which closeConnections shuts down; call after every reset of the handle.
+void trackSockets(CURL* curl);
+
 /// The text of a failed transfer: curl's detailed message when it gave one, else the code's.
 std::string transferError(CURLcode code, const char* detail);
 

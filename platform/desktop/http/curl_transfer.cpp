@@ -77,6 +77,7 @@ std::optional<std::string> invalidRequest(const Request& request) {
 
 // Sets what every transfer needs: method, URL, body, headers and limits.
 void configure(CURL* curl, const Request& request, const detail::HeaderList& headers, char* errorText) {
+  detail::trackSockets(curl);
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);

@@ -13,12 +13,15 @@
 namespace tivrel::java::desktop {
 
 namespace {
-// Lives for the whole program: the thread is detached, so that a dialog still open when the
-// program ends does not hold up its exit.
+// Lives for the whole program: the thread is detached, so that nothing it runs can hold up
+// the program's exit; the program closes what it shows first (closeUiThread).
 struct UiThread {
   std::mutex mutex;
   std::condition_variable wake;
+  std::condition_variable idle;
   std::deque<std::function<void()>> queue;
+  bool running = false;
+  bool closed = false;
   std::thread::id id;
 
   UiThread() {
@@ -32,9 +35,12 @@ struct UiThread {
       std::function<void()> fn;
       {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [this] { return !queue.empty(); });
+        running = false;
+        idle.notify_all();
+        wake.wait(lock, [this] { return !queue.empty() && !closed; });
         fn = std::move(queue.front());
         queue.pop_front();
+        running = true;
       }
       try {
         fn();
@@ -60,6 +66,19 @@ void postToUiThread(std::function<void()> fn) {
     t.queue.push_back(std::move(fn));
   }
   t.wake.notify_one();
+}
+
+void closeUiThread() {
+  UiThread& t = uiThread();
+  std::lock_guard lock(t.mutex);
+  t.closed = true;
+  t.queue.clear();
+}
+
+bool waitUiThreadIdle(std::chrono::milliseconds limit) {
+  UiThread& t = uiThread();
+  std::unique_lock lock(t.mutex);
+  return t.idle.wait_for(lock, limit, [&t] { return !t.running; });
 }
 
 }  // namespace tivrel::java::desktop
