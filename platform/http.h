@@ -70,8 +70,8 @@ Task<Response> putBytes(std::string url, std::string bytes, std::string contentT
 
 /// For the program's end: closes every connection of the process's requests and streams at
 /// once. Idle connections kept for reuse end, so a peer waiting on them stops waiting (a
-/// server's keep-alive); a request or stream still running fails with a transport error.
-/// Later requests open new connections.
+/// server's keep-alive); a request or stream still running fails with a transport error
+/// (it is not tried again). Requests sent later open new connections.
 void closeConnections();
 
 /// The form encoding of fields: name=value pairs joined by "&", percent-encoded.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/http.h"
 #include "tests/cloud/await_task.h"
@@ -65,6 +66,20 @@ TEST_F(HttpTest, SlowAnswerFailsWithTimeout) {
   peer.releaseHeld();
   ASSERT_FALSE(result.ok());
   EXPECT_NE(result.error().message.find("timed out"), std::string::npos) << result.error().message;
+}
+
+TEST_F(HttpTest, ClosingTheConnectionsEndsARequestStillWaitingAndLaterOnesConnectAgain) {
+  const auto task = http::get(url("/held"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // sent, and held back
+  const auto start = std::chrono::steady_clock::now();
+  http::closeConnections();
+  const auto result = awaitTask(task);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  peer.releaseHeld();
+  ASSERT_FALSE(result.ok()) << "the held answer would arrive only once released";
+  const auto later = awaitTask(http::get(url("/ok")));
+  ASSERT_TRUE(later.ok()) << later.error().message;
+  EXPECT_EQ(later.value().status, 200);
 }
 
 TEST_F(HttpTest, DroppedConnectionFailsWithTransportReason) {

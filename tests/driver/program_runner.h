@@ -89,6 +89,16 @@ class Program {
     for (int c; (c = std::fgetc(fromChild_)) != EOF;) text += static_cast<char>(c);
     return text;
   }
+  /// The next line of standard error, without its newline; "<eof>" at the end.
+  std::string readErrorLine() {
+    std::string line;
+    char c;
+    while (::read(errFd_, &c, 1) == 1) {
+      if (c == '\n') return line;
+      line += c;
+    }
+    return line.empty() ? "<eof>" : line;
+  }
   /// Everything on standard error (after the program ended its output).
   std::string readErrors() {
     std::string text;

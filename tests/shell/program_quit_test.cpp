@@ -92,5 +92,45 @@ TEST_F(ProgramQuitTest, QuittingWhileTheRatingPromptIsUpClosesItsProgram) {
   if (!closed) ::kill(dialog, SIGKILL);
 }
 
+// A tivrel-server of its own, as a program that the test can freeze.
+class FreezableService {
+ public:
+  explicit FreezableService(const std::string& dataDir)
+      : server_(TIVREL_SERVER_COMMAND, {"serve", "--listen", "127.0.0.1:0", "--data-dir", dataDir}) {
+    const std::string listening = "listening on ";
+    for (std::string line = server_.readErrorLine(); line != "<eof>"; line = server_.readErrorLine()) {
+      if (const size_t at = line.find(listening); at != std::string::npos) {
+        url_ = line.substr(at + listening.size());
+        return;
+      }
+    }
+  }
+  ~FreezableService() { ::kill(server_.pid(), SIGCONT); }
+  /// Its base address; empty when it did not start.
+  const std::string& url() const { return url_; }
+  /// Stops it where it is: connections stay open and nothing answers.
+  void freeze() { ::kill(server_.pid(), SIGSTOP); }
+
+ private:
+  Program server_;
+  std::string url_;
+};
+
+TEST_F(ProgramQuitTest, ASaveThatCannotLandHoldsTheQuitNoLongerThanItsBound) {
+  FreezableService service(dir_.file("service"));
+  ASSERT_FALSE(service.url().empty());
+  auto game = start({"--server", service.url()});
+  ask(*game, "net lan");
+  ASSERT_EQ(ask(*game, "until AnonymousSignInButton"), "ok");
+  waitForButtons(*game);
+  submitUsername(*game, "רותי");
+  ASSERT_EQ(ask(*game, "until NewGameButton 20"), "ok");
+  service.freeze();
+  // The last save waits 5 s at most for the frozen service; then the quit goes on.
+  const milliseconds took = timedQuit(*game);
+  EXPECT_GE(took, milliseconds(4500));
+  EXPECT_LT(took, seconds(8));
+}
+
 }  // namespace
 }  // namespace tivrel::testing

@@ -44,7 +44,7 @@ class HeaderList {
 };
 
 /// Makes the handle open and close its sockets through the process's list of open sockets,
-/// which closeConnections shuts down; call after every reset of the handle.
+/// which closeConnections shuts down; call when a transfer is set up (after every reset).
 void trackSockets(CURL* curl);
 
 /// The text of a failed transfer: curl's detailed message when it gave one, else the code's.

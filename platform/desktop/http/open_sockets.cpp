@@ -1,9 +1,12 @@
 // The sockets libcurl opens for the process's transfers, kept in one list so that the end of
 // the program can close every connection at once (closeConnections), the idle ones libcurl
-// keeps for reuse included.
+// keeps for reuse included. Each close starts a new generation: a transfer of an earlier one
+// may open no socket after it, since libcurl would otherwise retry a request cut that way on
+// a fresh connection and wait out its whole timeout.
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <mutex>
 #include <set>
 
@@ -16,6 +19,7 @@ namespace {
 struct OpenSockets {
   std::mutex mutex;
   std::set<curl_socket_t> sockets;
+  std::uintptr_t generation = 0;
 };
 
 OpenSockets& openSockets() {
@@ -23,13 +27,14 @@ OpenSockets& openSockets() {
   return *open;
 }
 
-curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address) {
-  const curl_socket_t s = ::socket(address->family, address->socktype | SOCK_CLOEXEC,
-                                   address->protocol);
-  if (s == CURL_SOCKET_BAD) return s;
+// The transfer's generation comes as the callback's data.
+curl_socket_t openSocket(void* generation, curlsocktype, curl_sockaddr* address) {
   OpenSockets& open = openSockets();
   std::lock_guard lock(open.mutex);
-  open.sockets.insert(s);
+  if (reinterpret_cast<std::uintptr_t>(generation) != open.generation) return CURL_SOCKET_BAD;
+  const curl_socket_t s = ::socket(address->family, address->socktype | SOCK_CLOEXEC,
+                                   address->protocol);
+  if (s != CURL_SOCKET_BAD) open.sockets.insert(s);
   return s;
 }
 
@@ -48,8 +53,14 @@ int closeSocket(void*, curl_socket_t s) {
 
 namespace detail {
 void trackSockets(CURL* curl) {
+  OpenSockets& open = openSockets();
+  std::uintptr_t generation;
+  {
+    std::lock_guard lock(open.mutex);
+    generation = open.generation;
+  }
   curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
-  curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, reinterpret_cast<void*>(generation));
   curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
   curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, nullptr);
 }
@@ -58,6 +69,7 @@ void trackSockets(CURL* curl) {
 void closeConnections() {
   OpenSockets& open = openSockets();
   std::lock_guard lock(open.mutex);
+  ++open.generation;
   for (curl_socket_t s : open.sockets) ::shutdown(s, SHUT_RDWR);
 }
 
