@@ -75,6 +75,7 @@ std::string usage() {
          "  --drive FILE           with --headless: read automation commands from FILE\n"
          "                         (- for standard input), one answer a line on standard output\n"
          "  --data-dir DIR         keep preferences, the log and other data in DIR\n"
+         "                         (one running game per folder)\n"
          "  --resources DIR        load scenes, images and sounds from DIR\n"
          "  --size WxH             screen size in pixels (default 540x1170)\n"
          "  --safe-area-top PX     simulate a notch of PX pixels at the top of the screen\n"

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "Scripts/GameComponents.h"
-#include "platform/desktop/gallery/child_process.h"
-#include "platform/desktop/java_bridge/ui_thread.h"
 #include "platform/audio.h"
 #include "platform/capture.h"
+#include "platform/desktop/gallery/child_process.h"
+#include "platform/desktop/java_bridge/ui_thread.h"
 #include "platform/engine/ui/controls.h"
 #include "platform/engine/ui/sprite_store.h"
 #include "platform/log.h"

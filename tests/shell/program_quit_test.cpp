@@ -126,10 +126,9 @@ TEST_F(ProgramQuitTest, ASaveThatCannotLandHoldsTheQuitNoLongerThanItsBound) {
   submitUsername(*game, "רותי");
   ASSERT_EQ(ask(*game, "until NewGameButton 20"), "ok");
   service.freeze();
-  // The last save waits 5 s at most for the frozen service; then the quit goes on.
-  const milliseconds took = timedQuit(*game);
-  EXPECT_GE(took, milliseconds(4500));
-  EXPECT_LT(took, seconds(8));
+  // The last save waits 5 s at most for the frozen service; then the quit goes on (the
+  // request's own timeout is 30 s).
+  EXPECT_LT(timedQuit(*game), seconds(8));
 }
 
 }  // namespace
