@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <thread>
+
 #include "tests/bridge/fake_programs.h"
 #include "tests/desktop/log_capture.h"
 
@@ -41,6 +44,21 @@ TEST(ChildProcess, AProgramThatCannotStartIsLogged) {
   const std::string missing = programs.file("absent");
   EXPECT_EQ(runProgram({missing}), std::nullopt);
   EXPECT_TRUE(log.contains(LogLevel::Error, "Could not start " + missing));
+}
+
+TEST(ChildProcess, EndingTheChildrenClosesAProgramStillOpenAndItsWaiterGoesOn) {
+  testing::FakePrograms programs;
+  const std::string started = programs.file("started");
+  programs.add("dialog", "echo > '" + started + "'\nexec /bin/sleep 300");
+  std::optional<ProgramOutcome> outcome;
+  std::thread waiter([&] { outcome = runProgram({*findProgram("dialog")}); });
+  for (int i = 0; i < 500 && !std::filesystem::exists(started); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(started));
+  endChildProcesses(std::chrono::milliseconds(200));
+  waiter.join();  // the program ended, or this would wait for five minutes
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->exitCode, -1) << "ended by a signal";
 }
 
 }  // namespace

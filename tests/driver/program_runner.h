@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tivrel::testing {

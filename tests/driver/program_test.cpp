@@ -26,7 +26,8 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override { writeFile(dir_.path() / "res" / "Scenes" / "SplashScreen.json", kScene); }
 
-  std::vector<std::string> headlessArgs(const std::string& drive, std::string resources = "") const {
+  std::vector<std::string> headlessArgs(const std::string& drive,
+                                        std::string resources = "") const {
     if (resources.empty()) resources = dir_.file("res");
     return {"--headless",  "--drive", drive,    "--data-dir", dir_.file("data"),
             "--resources", resources, "--size", "120x260"};
@@ -147,7 +148,8 @@ TEST_F(ProgramTest, AStartWithoutItsResourcesOrFirstSceneNamesTheFileAndFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string resources = dir_.file(c.scene ? c.name : "missing-resources");
-    if (c.scene) writeFile(std::filesystem::path(resources) / "Scenes" / "SplashScreen.json", c.scene);
+    if (c.scene)
+      writeFile(std::filesystem::path(resources) / "Scenes" / "SplashScreen.json", c.scene);
     Program game(TIVREL_PROGRAM, headlessArgs("-", resources), headlessEnv_);
     ASSERT_TRUE(game.started());
     game.closeInput();

@@ -56,7 +56,8 @@ TEST(ServerStop, EndsOpenConnectionsInsteadOfWaitingOutTheirKeepAlive) {
     ASSERT_GE(fd, 0);
     if (c.askFirst) {
       const std::string request = "GET /nothing HTTP/1.1\r\nHost: test\r\n\r\n";
-      ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+      ASSERT_EQ(::send(fd, request.data(), request.size(), 0),
+                static_cast<ssize_t>(request.size()));
       char buffer[256];
       ASSERT_GT(::recv(fd, buffer, sizeof buffer, 0), 0) << "the answer";
     }

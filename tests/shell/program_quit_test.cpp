@@ -72,8 +72,8 @@ TEST_F(ProgramQuitTest, QuittingWhileTheRatingPromptIsUpClosesItsProgram) {
   const std::filesystem::path bin = dir_.path() / "bin";
   const std::string pidFile = dir_.file("dialog.pid");
   writeFile(bin / "zenity", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir_.file("dialog.args") +
-                                "'\necho $$ > '" + pidFile + ".new' && mv '" + pidFile +
-                                ".new' '" + pidFile + "'\nexec sleep 300\n");
+                                "'\necho $$ > '" + pidFile + ".new' && mv '" + pidFile + ".new' '" +
+                                pidFile + "'\nexec sleep 300\n");
   ::chmod((bin / "zenity").c_str(), 0755);
   auto game = returningPlayer({"PATH=" + bin.string() + ":/usr/bin:/bin"});
   for (int i = 0; i < 200 && !std::filesystem::exists(pidFile); ++i) {
@@ -96,9 +96,11 @@ TEST_F(ProgramQuitTest, QuittingWhileTheRatingPromptIsUpClosesItsProgram) {
 class FreezableService {
  public:
   explicit FreezableService(const std::string& dataDir)
-      : server_(TIVREL_SERVER_COMMAND, {"serve", "--listen", "127.0.0.1:0", "--data-dir", dataDir}) {
+      : server_(TIVREL_SERVER_COMMAND,
+                {"serve", "--listen", "127.0.0.1:0", "--data-dir", dataDir}) {
     const std::string listening = "listening on ";
-    for (std::string line = server_.readErrorLine(); line != "<eof>"; line = server_.readErrorLine()) {
+    for (std::string line = server_.readErrorLine(); line != "<eof>";
+         line = server_.readErrorLine()) {
       if (const size_t at = line.find(listening); at != std::string::npos) {
         url_ = line.substr(at + listening.size());
         return;

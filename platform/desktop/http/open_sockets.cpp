@@ -32,8 +32,8 @@ curl_socket_t openSocket(void* generation, curlsocktype, curl_sockaddr* address)
   OpenSockets& open = openSockets();
   std::lock_guard lock(open.mutex);
   if (reinterpret_cast<std::uintptr_t>(generation) != open.generation) return CURL_SOCKET_BAD;
-  const curl_socket_t s = ::socket(address->family, address->socktype | SOCK_CLOEXEC,
-                                   address->protocol);
+  const curl_socket_t s =
+      ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
   if (s != CURL_SOCKET_BAD) open.sockets.insert(s);
   return s;
 }
