@@ -87,9 +87,13 @@ class AppHandler : public Component {
   /// deletes the saved login and reloads the sign-in scene.
   void logOutAndDelete();
 
-  /// Stepped routine: every sign-in. One at a time: a second one while one runs is logged
-  /// and ignored.
+  /// Stepped routine: every sign-in. One at a time: a second one while a Google sign-in waits
+  /// for the browser cancels that wait and follows it; while any other runs, it is logged and
+  /// ignored.
   Routine ChooseSignIn(tivrel::loginType loginType, std::optional<std::string> username);
+  /// The sign-in screen's cancel button: gives up the Google sign-in waiting for the browser,
+  /// whose failure brings the sign-in buttons back.
+  void CancelSignIn();
   /// The name of a login type as the log writes it ("GOOGLE", "APPLE", "ANONYMOUS", "FACEBOOK").
   static std::string loginTypeName(tivrel::loginType type);
   /// True while a sign-in is under way (from its start until the main scene is loading or it
@@ -156,6 +160,8 @@ class AppHandler : public Component {
                                                  std::optional<std::string> username);
   /// Shows the username popup and gives its save button the save action of `loginType`.
   void ShowUsernamePopup(tivrel::loginType loginType);
+  /// Shows or hides the sign-in screen's cancel button (the children of "CancelSignIn").
+  static void ShowCancelSignIn(bool shown);
 
   void HandleInternetConnection();
   void RolloverCheck();
@@ -171,6 +177,9 @@ class AppHandler : public Component {
   void ShowForceUpdateDialog();
 
   std::shared_ptr<bool> signInRunning_ = std::make_shared<bool>(false);
+  /// True from the cancel of a Google sign-in for another sign-in until the cancelled one has
+  /// ended: the screen then belongs to the one that follows.
+  bool signInReplaced_ = false;
   /// The stored day that could not be read, logged once.
   std::string unreadableDateLogged_;
 };

@@ -56,9 +56,17 @@ std::string AppHandler::loginTypeName(tivrel::loginType type) {
 
 Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
   if (*signInRunning_) {
-    log::warning("[AppHandler] A sign-in is already running; the " + loginTypeName(loginType) +
-                 " sign-in asked for now is ignored");
-    co_return;
+    const std::string asked = loginTypeName(loginType);
+    FirebaseHandler* backend = FirebaseHandler::Instance();
+    if (!backend || !backend->CancelGoogleSignIn("the " + asked + " sign-in was chosen instead")) {
+      log::warning("[AppHandler] A sign-in is already running; the " + asked +
+                   " sign-in asked for now is ignored");
+      co_return;
+    }
+    log::info("[AppHandler] The Google sign-in waiting for the browser is cancelled; the " +
+              asked + " sign-in follows");
+    signInReplaced_ = true;
+    while (*signInRunning_) co_await nextFrame();
   }
   auto slot = std::make_shared<SignInSlot>(signInRunning_);
   const bool submittedFromPopup = username.has_value();
@@ -67,6 +75,8 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
   if (!result.ok() || !result.value()) {
     log::error("Firebase sign-in failed: " +
                (result.ok() ? std::string() : result.error().message));
+    // A sign-in cancelled for another leaves the screen to that one.
+    if (std::exchange(signInReplaced_, false)) co_return;
     TurnOnSignInButtons();
     // A failed sign-up closes its popup, whose save button has given up its action, so
     // that the sign-in buttons are what the player sees again.
@@ -94,7 +104,10 @@ Task<std::shared_ptr<User>> AppHandler::SignInFirebaseUser(tivrel::loginType log
   switch (loginType) {
     case tivrel::loginType::GOOGLE: {
       log::info("[FirebaseSignIn] Signing in with Google");
+      // The browser may be left unfinished: the player can give the sign-in up meanwhile.
+      ShowCancelSignIn(true);
       auto signedIn = co_await backend->SignInWithGoogleAsync();
+      ShowCancelSignIn(false);
       if (!signedIn.ok()) co_return failed(signedIn.error().message);
       firebaseUser = signedIn.value();
       log::info("[FirebaseSignIn] Signed in with Google");
@@ -154,6 +167,21 @@ Task<std::shared_ptr<User>> AppHandler::SignInFirebaseUser(tivrel::loginType log
   }
   log::error("[FirebaseSignIn] Firebase sign-in failed");
   co_return std::shared_ptr<User>();
+}
+
+void AppHandler::CancelSignIn() {
+  FirebaseHandler* backend = FirebaseHandler::Instance();
+  if (backend && backend->CancelGoogleSignIn("the player cancelled it")) {
+    log::info("[AppHandler] The player cancelled the Google sign-in waiting for the browser");
+    return;
+  }
+  log::warning("[AppHandler] No sign-in waits for the browser; there is nothing to cancel");
+  ShowCancelSignIn(false);
+}
+
+void AppHandler::ShowCancelSignIn(bool shown) {
+  for (Object* holder : Engine::current().findAllWithTag("CancelSignIn"))
+    Functions::toggleAllChildrenOfObject(holder, shown);
 }
 
 void AppHandler::ShowUsernamePopup(tivrel::loginType loginType) {

@@ -161,6 +161,9 @@ class FirebaseHandler : public Component {
   /// Google sign-in, then the authentication service with its ID token: the user handle, or
   /// none when either refuses (the Google client's failures are logged).
   Task<std::optional<AuthUser>> SignInWithGoogleAsync();
+  /// Gives up a Google sign-in that waits for the player in the browser; it then completes
+  /// with none (its failure logged with `reason`). True when one was waiting.
+  bool CancelGoogleSignIn(std::string_view reason);
   /// Anonymous sign-in: the user handle, or none (logged) when it fails.
   Task<std::optional<AuthUser>> SignInAnonymouslyAsync();
   /// Apple sign-in is not offered here: logs a warning and answers (none, none) at once.

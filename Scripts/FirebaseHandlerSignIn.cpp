@@ -85,6 +85,10 @@ Task<std::optional<AuthUser>> FirebaseHandler::SignInWithGoogleAsync() {
   co_return std::optional<AuthUser>(user.value());
 }
 
+bool FirebaseHandler::CancelGoogleSignIn(std::string_view reason) {
+  return config_.googleSignIn && config_.googleSignIn->cancel(reason);
+}
+
 Task<std::optional<AuthUser>> FirebaseHandler::SignInAnonymouslyAsync() {
   if (!auth) co_return Error{"The backend has not started."};
   if (!admitSignIn("the anonymous sign-in")) co_return std::optional<AuthUser>();

@@ -1,5 +1,6 @@
 #include "Scripts/GameHandler.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "Scripts/AppHandler.h"
@@ -22,6 +23,7 @@ std::string& baseAddress() {
   static std::string address;
   return address;
 }
+std::chrono::milliseconds gWordCheckTimeout = GameHandler::kWordCheckTimeout;
 
 constexpr int kRows = 6;
 constexpr int kCellsPerRow = 5;
@@ -59,11 +61,14 @@ std::optional<GameHandler::NikudResponse> GameHandler::NikudResponse::parse(std:
   const auto json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) return std::nullopt;
   NikudResponse response;
-  if (!readText(json, "nikud", response.nikud) || !readText(json, "UserIp", response.UserIp))
-    return std::nullopt;
-  if (const auto it = json.find("CharsUsed"); it != json.end()) {
-    if (!it->is_number_integer()) return std::nullopt;
-    response.CharsUsed = it->get<std::int32_t>();
+  if (!readText(json, "nikud", response.nikud) || !response.nikud) return std::nullopt;
+  // The game reads nothing else, so an odd value elsewhere never costs the player a guess.
+  if (!readText(json, "UserIp", response.UserIp)) response.UserIp.reset();
+  if (const auto it = json.find("CharsUsed"); it != json.end() && it->is_number_integer()) {
+    using Count = std::numeric_limits<std::int32_t>;
+    const auto count = it->get<std::int64_t>();
+    if (count >= Count::min() && count <= Count::max())
+      response.CharsUsed = static_cast<std::int32_t>(count);
   }
   return response;
 }
@@ -83,6 +88,10 @@ void GameHandler::setDatabase(db::Database* database) { gDatabase = database; }
 void GameHandler::setNikudBaseAddress(std::string address) { baseAddress() = std::move(address); }
 
 const std::string& GameHandler::nikudBaseAddress() { return baseAddress(); }
+
+void GameHandler::setWordCheckTimeout(std::chrono::milliseconds timeout) {
+  gWordCheckTimeout = timeout;
+}
 
 // ---- Set-up ----
 
@@ -272,42 +281,45 @@ void GameHandler::takeTodaysWord(const Result<db::Document>& answer) {
   word = text;
 }
 
-Routine GameHandler::CheckWordExists(std::string guess, std::function<void(bool)> callback) {
+Routine GameHandler::CheckWordExists(std::string guess, std::function<void(WordCheck)> callback) {
   if (nikudBaseAddress().empty()) {
     log::error("API Error: no vocalisation service address is set");
-    callback(false);
+    callback(WordCheck::Unchecked);
     co_return;
   }
   std::vector<std::pair<std::string, std::string>> form;
   form.emplace_back("text", guess);
   form.emplace_back("isLogged", "false");
+  const http::Timeouts limit{gWordCheckTimeout, gWordCheckTimeout};
   const Result<http::Response> answer =
-      co_await http::postForm(nikudBaseAddress() + "/nikud/NikudText", form);
+      co_await http::postForm(nikudBaseAddress() + "/nikud/NikudText", form, {}, limit);
   if (!answer.ok()) {
     log::error("API Error: " + answer.error().message);
-    callback(false);
+    callback(WordCheck::Unchecked);
     co_return;
   }
   if (!answer.value().ok()) {
     log::error("API Error: " + answer.value().statusText());
-    callback(false);
+    callback(WordCheck::Unchecked);
     co_return;
   }
   const auto response = NikudResponse::parse(answer.value().body);
-  const auto data = response && response->nikud ? NikudData::parse(*response->nikud) : std::nullopt;
+  const auto data = response ? NikudData::parse(*response->nikud) : std::nullopt;
   if (!data || !data->InputText || !data->OutputText) {
     log::error("[GameHandler] the vocalisation answer is not of the expected shape: " +
                excerpt(answer.value().body));
-    callback(false);
+    callback(WordCheck::Unchecked);
     co_return;
   }
-  callback(*data->InputText != *data->OutputText);
+  callback(*data->InputText != *data->OutputText ? WordCheck::Word : WordCheck::NotAWord);
 }
 
 // ---- The play loop ----
 
 bool GameHandler::inputLocked() const {
   if (!gameState || !tries || checkPending) return true;
+  // Past the last row (the outcome popup or the reveal still to come) nothing is left to type.
+  if (gameState->CurrentRow >= kRows) return true;
   const GameStatus status = gameState->GameStatus;
   return status == GameStatus::WIN || status == GameStatus::LOSE_REVEALED ||
          (status == GameStatus::LOSE && !gameState->twoMoreTries);
@@ -355,8 +367,8 @@ void GameHandler::checkWord() {
 
 Routine GameHandler::SubmitGuess(std::string guess) {
   const int failuresBefore = wordReadFailures;
-  bool exists = false;
-  co_await CheckWordExists(guess, [&exists](bool answer) { exists = answer; });
+  WordCheck answer = WordCheck::Unchecked;
+  co_await CheckWordExists(guess, [&answer](WordCheck checked) { answer = checked; });
   co_await waitUntil([this, failuresBefore] {
     return word || isWordFetched || wordReadFailures > failuresBefore;
   });
@@ -365,12 +377,16 @@ Routine GameHandler::SubmitGuess(std::string guess) {
     showNoWordToday();
     co_return;
   }
-  AnswerGuess(guess, exists);
+  AnswerGuess(guess, answer);
 }
 
-void GameHandler::AnswerGuess(const std::string& guess, bool exists) {
+void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
   EnterKeyHandler("Reset");
-  if (!exists) {
+  if (answer == WordCheck::Unchecked) {
+    EnterKeyHandler("checkFailed");
+    return;
+  }
+  if (answer == WordCheck::NotAWord) {
     EnterKeyHandler("noSuchWord");
     return;
   }
@@ -481,6 +497,8 @@ void GameHandler::EnterKeyHandler(std::string_view action) {
     if (face) face->setColor(Functions::HexToColor("#30B800FF"));
   } else if (action == "noSuchWord") {
     wordNotExist();
+  } else if (action == "checkFailed") {
+    wordNotChecked();
   }
 }
 
@@ -488,6 +506,14 @@ void GameHandler::wordNotExist() {
   if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
     face->setColor(Color{1, 0, 0, 1});
   ChangeEnterKeyText(kNoSuchWordText);
+}
+
+void GameHandler::wordNotChecked() {
+  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
+    face->setColor(Functions::HexToColor("#FFB800FF"));
+  ChangeEnterKeyText(kCheckFailedText);
+  // A new check is a new wait for the service, so it shows the loading look again.
+  enterKeyDisable = false;
 }
 
 void GameHandler::disableKeyboard() {

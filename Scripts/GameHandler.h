@@ -6,6 +6,7 @@
 // with their sounds and the finished game's statistic, two more tries and the word's reveal.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -33,11 +34,12 @@ class GameHandler : public Component {
   struct NikudResponse {
     /// A JSON text holding a `NikudData` object.
     std::optional<std::string> nikud;
-    /// Not read.
+    /// Not read; taken when it is an integer, else left 0.
     std::int32_t CharsUsed = 0;
-    /// Not read.
+    /// Not read; taken when it is text, else left absent.
     std::optional<std::string> UserIp;
-    /// The record of a JSON text; none when it is not a JSON object with fields of these types.
+    /// The record of a JSON text; none when it is not a JSON object whose "nikud" is text.
+    /// The other fields never refuse an answer.
     static std::optional<NikudResponse> parse(std::string_view text);
   };
   /// The text the service received and the same text with vocalisation marks where known.
@@ -50,8 +52,22 @@ class GameHandler : public Component {
     static std::optional<NikudData> parse(std::string_view text);
   };
 
+  /// What the word check found out about a guess.
+  enum class WordCheck {
+    /// The service vocalised the guess: it is a word.
+    Word,
+    /// The service returned the guess unchanged: it is not a word.
+    NotAWord,
+    /// No usable answer came (no connection, a timeout, an error status, an unreadable body).
+    Unchecked,
+  };
+
   /// The label of the enter key when a guess is not a known word.
   static constexpr const char* kNoSuchWordText = "מילה לא במאגר";
+  /// The label of the enter key when the guess could not be checked; enter tries again.
+  static constexpr const char* kCheckFailedText = "לא ניתן לבדוק";
+  /// How long a word check may take before it counts as failed.
+  static constexpr std::chrono::milliseconds kWordCheckTimeout{10'000};
   /// The label of the enter key when there is no word to play today.
   static constexpr const char* kNoWordTodayText = "אין מילה להיום";
 
@@ -94,6 +110,8 @@ class GameHandler : public Component {
   static void setNikudBaseAddress(std::string address);
   /// The vocalisation service's base address in use.
   static const std::string& nikudBaseAddress();
+  /// How long the word checks started from now on may take (kWordCheckTimeout by default).
+  static void setWordCheckTimeout(std::chrono::milliseconds timeout);
 
   /// Finds the shell, applies the theme, finds the board and chooses the game.
   void awake() override;
@@ -108,10 +126,13 @@ class GameHandler : public Component {
   void backspace();
   /// Submits the current row when it is full.
   void checkWord();
-  /// Switches the enter key's state: "ClickEnter", "Reset", "FullWordEntered", "noSuchWord".
+  /// Switches the enter key's state: "ClickEnter", "Reset", "FullWordEntered", "noSuchWord",
+  /// "checkFailed".
   void EnterKeyHandler(std::string_view action);
   /// Marks the enter key red with the not-in-list label.
   void wordNotExist();
+  /// Marks the enter key with the could-not-check label; the next enter checks again.
+  void wordNotChecked();
   /// Makes letter keys do nothing.
   void disableKeyboard();
   /// Lets letter keys type again.
@@ -182,12 +203,12 @@ class GameHandler : public Component {
   // Word sources.
   void getTodaysWord();
   void takeTodaysWord(const Result<db::Document>& answer);
-  Routine CheckWordExists(std::string word, std::function<void(bool)> callback);
+  Routine CheckWordExists(std::string word, std::function<void(WordCheck)> callback);
 
   // The play loop.
   std::string getCurrentTryWord() const;
   Routine SubmitGuess(std::string guess);
-  void AnswerGuess(const std::string& guess, bool exists);
+  void AnswerGuess(const std::string& guess, WordCheck answer);
   void UpdateLettersState();
   void AddKeyboardIndicator(const LetterKey& key, std::int32_t status);
   void setKeyStatus(LetterKey& key, std::int32_t status);
@@ -202,7 +223,8 @@ class GameHandler : public Component {
   void revealWord();
   /// Writes today's word into the label tagged "RevealedWord".
   void revealWordText();
-  /// True while keys must leave the game alone: no game, a check pending, or a game over.
+  /// True while keys must leave the game alone: no game, a check pending, no row left to
+  /// play, or a game over.
   bool inputLocked() const;
   /// A popup name with the fields of its light and dark popups.
   struct PopupPair {

@@ -94,6 +94,8 @@ class UiHandler : public Component {
   void FacebookSignIn();
   /// Starts an anonymous sign-in with no username.
   void AnonymousSignIn();
+  /// Gives up the Google sign-in waiting for the browser; the sign-in buttons come back.
+  void CancelSignIn();
   /// Opens the sign-up popup for an anonymous sign-in; the argument is not used.
   void openSignUpPopup(Object* popup);
   /// Restyles the popup's save button and input background after the typed name.

@@ -67,6 +67,16 @@ void UiHandler::AnonymousSignIn() {
   startSignIn(tivrel::loginType::ANONYMOUS, std::nullopt);
 }
 
+void UiHandler::CancelSignIn() {
+  Functions::playPop(0.15f);
+  if (!appHandler) appHandler = findShell();
+  if (!appHandler) {
+    log::error("[UiHandler] No shell whose sign-in to cancel");
+    return;
+  }
+  appHandler->CancelSignIn();
+}
+
 void UiHandler::openSignUpPopup(Object*) {
   Functions::playPop(0.15f);
   Object* popup = Engine::current().findWithTag("SignInPopup");
@@ -152,6 +162,7 @@ void UiHandler::describeSignInCommands(Describer& d) {
   d.command("AppleSignIn", [this] { AppleSignIn(); });
   d.command("FacebookSignIn", [this] { FacebookSignIn(); });
   d.command("AnonymousSignIn", [this] { AnonymousSignIn(); });
+  d.command("CancelSignIn", [this] { CancelSignIn(); });
   d.command("openSignUpPopup", [this](Object* o) { openSignUpPopup(o); });
   d.command("checkUsernameValid", [this](Object* o) { checkUsernameValid(fieldOf(o)); });
   d.command("saveGoogleUsername", [this](Object* o) { saveGoogleUsername(fieldOf(o)); });

@@ -63,6 +63,10 @@ class GoogleSignIn {
   virtual Task<GoogleAccount> signIn() = 0;
   /// Forgets the signed-in account; a sign-in still under way no longer sets it.
   virtual void signOut() = 0;
+  /// Gives up the sign-ins waiting for the user (in the browser): each stops waiting and its
+  /// task fails with kCancelled, then ": " and `reason`. True when one was waiting; a sign-in
+  /// past that wait goes on.
+  virtual bool cancel(std::string_view reason) = 0;
   /// The account of the last sign-in, unless signed out since.
   virtual std::optional<GoogleAccount> currentAccount() const = 0;
 };

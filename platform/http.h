@@ -62,7 +62,7 @@ Task<Response> get(std::string url, Headers headers = {});
 Task<Response> download(std::string url);
 /// POSTs a URL-encoded form (application/x-www-form-urlencoded, UTF-8), fields in order.
 Task<Response> postForm(std::string url, const std::vector<std::pair<std::string, std::string>>& fields,
-                        Headers headers = {});
+                        Headers headers = {}, Timeouts timeouts = {});
 /// Sends a JSON text as the body (application/json) with this method.
 Task<Response> sendJson(Method method, std::string url, std::string json, Headers headers = {});
 /// PUTs bytes with their content type.

@@ -27,6 +27,8 @@ class ProviderGoogleSignIn : public GoogleSignIn {
   }
   /// The account of the last sign-in, unless signed out since.
   std::optional<GoogleAccount> currentAccount() const override { return account_; }
+  /// Its sign-ins complete at once, so none ever waits.
+  bool cancel(std::string_view) override { return false; }
 
   /// The ID token's claims of the next sign-ins ("sub", "name", "email", "picture").
   nlohmann::json claims;

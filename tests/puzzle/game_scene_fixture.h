@@ -27,7 +27,7 @@ namespace tivrel {
 struct GameHandlerTestAccess {
   static bool checkPending(const GameHandler& g) { return g.checkPending; }
   static Routine CheckWordExists(GameHandler& g, std::string word,
-                                 std::function<void(bool)> callback) {
+                                 std::function<void(GameHandler::WordCheck)> callback) {
     return g.CheckWordExists(std::move(word), std::move(callback));
   }
 };

@@ -21,10 +21,13 @@ std::string scheduleDay(std::chrono::system_clock::time_point when) {
   return text;
 }
 
-/// The service's answer shape for a text and what it made of it.
-std::string nikudAnswer(const std::string& input, const std::string& output) {
+/// The service's answer shape for a text and what it made of it, with `over` written over it.
+std::string nikudAnswer(const std::string& input, const std::string& output,
+                        const nlohmann::json& over = nlohmann::json::object()) {
   const nlohmann::json data{{"InputText", input}, {"OutputText", output}};
-  return nlohmann::json{{"nikud", data.dump()}, {"CharsUsed", 5}, {"UserIp", "127.0.0.1"}}.dump();
+  nlohmann::json answer{{"nikud", data.dump()}, {"CharsUsed", 5}, {"UserIp", "127.0.0.1"}};
+  for (const auto& [name, value] : over.items()) answer[name] = value;
+  return answer.dump();
 }
 
 }  // namespace
@@ -47,6 +50,14 @@ WordService::WordService(bool withWords) {
 }
 
 WordService::~WordService() { server_->stop(); }
+
+std::string closedAddress() {
+  LocalHttpServer gone;
+  gone.start();
+  const std::string address = gone.baseUrl();
+  gone.stop();
+  return address;
+}
 
 NikudPeer::NikudPeer() {
   httplib::Server& http = server_.http();
@@ -73,6 +84,11 @@ NikudPeer::NikudPeer() {
                   const std::string text = req.get_param_value("text");
                   res.set_content(nikudAnswer(text, text), "application/json");
                 });
+  http.Post(std::string("/odd") + path, [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string text = req.get_param_value("text");
+    std::lock_guard lock(mutex_);
+    res.set_content(nikudAnswer(text, text + "\xD6\xB0", oddFields_), "application/json");
+  });
   http.Post(std::string("/error") + path, [](const httplib::Request&, httplib::Response& res) {
     res.status = 500;
     res.set_content("{\"error\":\"down\"}", "application/json");
@@ -105,6 +121,11 @@ void NikudPeer::releaseHeld() {
     isReleased_ = true;
   }
   released_.notify_all();
+}
+
+void NikudPeer::setOddFields(nlohmann::json fields) {
+  std::lock_guard lock(mutex_);
+  oddFields_ = std::move(fields);
 }
 
 NikudPeer::~NikudPeer() {

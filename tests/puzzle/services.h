@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "server/server.h"
@@ -33,12 +34,17 @@ class WordService {
   std::unique_ptr<server::Server> server_;
 };
 
+/// The base address ("http://127.0.0.1:<port>") of a port that was just closed: a service
+/// that is down.
+std::string closedAddress();
+
 /// A vocalisation service of the tests' own. Base addresses under it:
 /// "/known" vocalises every text of a well-formed form (and answers 400 to any other request),
 /// "/unknown" returns every text unchanged, "/error" answers 500, "/malformed" answers a body that
 /// is not JSON, "/badnikud" a "nikud" text that is not JSON, "/drop" closes the connection in the
 /// middle of its answer, "/held" answers like
-/// "/unknown" once the test releases it.
+/// "/unknown" once the test releases it, "/odd" vocalises like "/known" with the fields the
+/// test set put over the usual ones.
 class NikudPeer {
  public:
   NikudPeer();
@@ -49,11 +55,14 @@ class NikudPeer {
   void holdAnswers();
   /// Lets the answers held back by "/held" go, and every later one at once.
   void releaseHeld();
+  /// Sets the fields that "/odd" writes over its answer's usual ones (a null stays a null).
+  void setOddFields(nlohmann::json fields);
 
  private:
   std::mutex mutex_;
   std::condition_variable released_;
   bool isReleased_ = true;
+  nlohmann::json oddFields_ = nlohmann::json::object();
   LocalHttpServer server_;
 };
 

@@ -1,33 +1,42 @@
 // Asking the vocalisation service whether a guess is a word: the real tivrel-server with its
 // hspell check, and the tests' own peer for the answers a client must survive (an error
-// status, a body or a "nikud" text that is not JSON, a connection dropped mid-answer).
+// status, a body or a "nikud" text that is not JSON, a connection dropped mid-answer, no
+// answer in time, a closed port), which leave the guess unchecked rather than refused.
 #include "tests/puzzle/game_scene_fixture.h"
 
 namespace tivrel::testing {
 namespace {
 
+using WordCheck = GameHandler::WordCheck;
+
 struct CheckCase {
   const char* name;
-  /// "service" for tivrel-server, "none" for no address, else a peer behaviour.
+  /// "service" for tivrel-server, "none" for no address, "closed" for a port nobody listens
+  /// on, else a peer behaviour ("/held" is held until the check has given up).
   const char* where;
   const char* word;
-  bool exists;
+  WordCheck answer;
   /// A text the error log must hold; empty when nothing must be logged as an error.
   const char* logged;
 };
 
 class WordCheckTest : public GameSceneTest, public ::testing::WithParamInterface<CheckCase> {
  protected:
+  void TearDown() override {
+    peer_->releaseHeld();
+    GameHandler::setWordCheckTimeout(GameHandler::kWordCheckTimeout);
+    GameSceneTest::TearDown();
+  }
   /// The answer of one check, run as the game runs it.
-  bool check(const std::string& word) {
-    std::optional<bool> answer;
+  WordCheck check(const std::string& word) {
+    std::optional<WordCheck> answer;
     handler().startRoutine(
-        GameHandlerTestAccess::CheckWordExists(handler(), word, [&answer](bool exists) {
+        GameHandlerTestAccess::CheckWordExists(handler(), word, [&answer](WordCheck checked) {
           EXPECT_FALSE(answer.has_value()) << "the callback runs once";
-          answer = exists;
+          answer = checked;
         }));
     runUntil([&answer] { return answer.has_value(); });
-    return answer.value_or(false);
+    return answer.value_or(WordCheck::Unchecked);
   }
 };
 
@@ -37,9 +46,12 @@ TEST_P(WordCheckTest, AnswersWhetherTheServiceVocalisedTheGuess) {
   const std::string where = c.where;
   GameHandler::setNikudBaseAddress(where == "service" ? service_->baseUrl()
                                    : where == "none"  ? std::string()
+                                   : where == "closed" ? closedAddress()
                                                       : peer_->base(where));
+  peer_->holdAnswers();
+  GameHandler::setWordCheckTimeout(std::chrono::milliseconds(300));
   const int errorsBefore = log_.count(LogLevel::Error);
-  EXPECT_EQ(check(c.word), c.exists);
+  EXPECT_EQ(check(c.word), c.answer);
   if (*c.logged) {
     EXPECT_TRUE(log_.contains(LogLevel::Error, c.logged))
         << "expected an error line with: " << c.logged;
@@ -51,16 +63,20 @@ TEST_P(WordCheckTest, AnswersWhetherTheServiceVocalisedTheGuess) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, WordCheckTest,
     ::testing::Values(
-        CheckCase{"ServiceKnowsTodaysWord", "service", WordService::kSoloWord, true, ""},
-        CheckCase{"ServiceKnowsAnotherWord", "service", "שולחן", true, ""},
-        CheckCase{"ServiceRejectsNonsense", "service", "אאאאא", false, ""},
-        CheckCase{"VocalisedAnswerIsAWord", "/known", "קקקקק", true, ""},
-        CheckCase{"UnchangedAnswerIsNoWord", "/unknown", "שולחן", false, ""},
-        CheckCase{"ErrorStatus", "/error", "שולחן", false, "API Error: HTTP 500"},
-        CheckCase{"BodyNotJson", "/malformed", "שולחן", false, "not of the expected shape"},
-        CheckCase{"NikudNotJson", "/badnikud", "שולחן", false, "not of the expected shape"},
-        CheckCase{"DroppedConnection", "/drop", "שולחן", false, "API Error: "},
-        CheckCase{"NoAddress", "none", "שולחן", false, "API Error: "}),
+        CheckCase{"ServiceKnowsTodaysWord", "service", WordService::kSoloWord, WordCheck::Word, ""},
+        CheckCase{"ServiceKnowsAnotherWord", "service", "שולחן", WordCheck::Word, ""},
+        CheckCase{"ServiceRejectsNonsense", "service", "אאאאא", WordCheck::NotAWord, ""},
+        CheckCase{"VocalisedAnswerIsAWord", "/known", "קקקקק", WordCheck::Word, ""},
+        CheckCase{"UnchangedAnswerIsNoWord", "/unknown", "שולחן", WordCheck::NotAWord, ""},
+        CheckCase{"ErrorStatus", "/error", "שולחן", WordCheck::Unchecked, "API Error: HTTP 500"},
+        CheckCase{"BodyNotJson", "/malformed", "שולחן", WordCheck::Unchecked,
+                  "not of the expected shape"},
+        CheckCase{"NikudNotJson", "/badnikud", "שולחן", WordCheck::Unchecked,
+                  "not of the expected shape"},
+        CheckCase{"DroppedConnection", "/drop", "שולחן", WordCheck::Unchecked, "API Error: "},
+        CheckCase{"NoAnswerInTime", "/held", "שולחן", WordCheck::Unchecked, "API Error: "},
+        CheckCase{"ServiceDown", "closed", "שולחן", WordCheck::Unchecked, "API Error: "},
+        CheckCase{"NoAddress", "none", "שולחן", WordCheck::Unchecked, "API Error: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ParseCase {
@@ -71,17 +87,21 @@ struct ParseCase {
 
 class NikudRecordTest : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(NikudRecordTest, ReadsOnlyAnObjectWithFieldsOfTheirTypes) {
+TEST_P(NikudRecordTest, NeedsAnObjectWhoseNikudIsTextAndNothingElse) {
   EXPECT_EQ(GameHandler::NikudResponse::parse(GetParam().text).has_value(), GetParam().parses);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, NikudRecordTest,
     ::testing::Values(ParseCase{"Full", R"({"nikud":"{}","CharsUsed":5,"UserIp":"1.2.3.4"})", true},
-                      ParseCase{"Empty", "{}", true}, ParseCase{"NotJson", "nikud", false},
+                      ParseCase{"NikudAlone", R"({"nikud":"{}"})", true},
+                      ParseCase{"Empty", "{}", false}, ParseCase{"NotJson", "nikud", false},
                       ParseCase{"Array", "[1]", false},
                       ParseCase{"NikudNotText", R"({"nikud":{}})", false},
-                      ParseCase{"CountNotNumber", R"({"nikud":"{}","CharsUsed":"5"})", false}),
+                      ParseCase{"NikudNull", R"({"nikud":null})", false},
+                      ParseCase{"CountAsText", R"({"nikud":"{}","CharsUsed":"5"})", true},
+                      ParseCase{"CountFractional", R"({"nikud":"{}","CharsUsed":5.0})", true},
+                      ParseCase{"AddressNull", R"({"nikud":"{}","UserIp":null})", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NikudDataTest, MissingFieldsStayAbsent) {

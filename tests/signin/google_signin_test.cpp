@@ -1,6 +1,7 @@
 // The desktop Google sign-in client through its whole flow against the tests' own identity
 // provider. The browser is the only part replaced: the opener fetches the sign-in page and
-// follows its redirect to the client's loopback address, as a browser would.
+// follows its redirect to the client's loopback address, as a browser would, or leaves the
+// user on the sign-in page until the sign-in is cancelled.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
@@ -32,11 +33,11 @@ size_t collect(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-Visit visit(const std::string& url) {
+Visit visit(const std::string& url, bool followRedirects = true) {
   Visit page;
   CURL* curl = curl_easy_init();
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &page.body);
   page.reached = curl_easy_perform(curl) == CURLE_OK;
@@ -45,17 +46,17 @@ Visit visit(const std::string& url) {
   return page;
 }
 
-// A browser that the user either uses to sign in or leaves alone.
+// A browser that the user uses to sign in, leaves on the sign-in page, or leaves alone.
 class TestBrowser {
  public:
-  enum class Mode { Follow, Ignore, Unavailable };
+  enum class Mode { Follow, Abandon, Ignore, Unavailable };
 
   UrlOpener opener(Mode mode) {
     return [this, mode](const std::string& url) {
       ++opened_;
       if (mode == Mode::Unavailable) return false;
-      if (mode == Mode::Follow) {
-        const Visit page = visit(url);
+      if (mode == Mode::Follow || mode == Mode::Abandon) {
+        const Visit page = visit(url, mode == Mode::Follow);
         std::lock_guard lock(mutex_);
         last_ = page;
         ++visits_;
@@ -201,6 +202,27 @@ TEST_F(GoogleSignInFlow, FailuresCompleteWithTheirReasonAndKeepNoAccount) {
           << c.name;
     }
   }
+}
+
+TEST_F(GoogleSignInFlow, CancelEndsTheWaitForTheBrowserAndClosesTheLoopbackAtOnce) {
+  auto signIn = client(TestBrowser::Mode::Abandon, config());
+  EXPECT_FALSE(signIn->cancel("nothing waits")) << "no sign-in under way";
+  const auto underWay = signIn->signIn();
+  browser.pageOfVisit(1);
+  ASSERT_EQ(browser.visits(), 1) << "the sign-in page was shown";
+  const auto authorization = provider.lastAuthorization();
+  const std::string lateAnswer =
+      authorization.at("redirect_uri") + "?code=late&state=" + authorization.at("state");
+
+  EXPECT_TRUE(signIn->cancel("another sign-in was chosen"));
+  EXPECT_FALSE(visit(lateAnswer).reached) << "the loopback stops listening with the cancel";
+  const auto result = testing::awaitTask(underWay);
+
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().message, std::string(errors::kCancelled) + ": another sign-in was chosen");
+  EXPECT_FALSE(signIn->currentAccount());
+  EXPECT_FALSE(signIn->cancel("again")) << "the cancelled sign-in no longer waits";
+  EXPECT_EQ(provider.verifiedExchanges(), 0);
 }
 
 TEST_F(GoogleSignInFlow, WithoutAClientIdFailsAtOnceWithoutOpeningTheBrowser) {

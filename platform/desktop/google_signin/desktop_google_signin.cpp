@@ -30,6 +30,8 @@ Task<GoogleAccount> runSignIn(GoogleSignInConfig config, UrlOpener opener, std::
   auto started = LoopbackReceiver::start(state, config.userTimeout);
   if (!started) co_return started.error();
   auto receiver = std::move(started).value();
+  std::erase_if(session->waiting, [](const auto& held) { return held.expired(); });
+  session->waiting.push_back(receiver);
   const std::string redirectUri = receiver->redirectUri();
   const AuthorizationRequest request{config.authorizationEndpoint, config.clientId, redirectUri, state, nonce,
                                      codeChallengeOf(verifier)};
@@ -66,6 +68,15 @@ Task<GoogleAccount> DesktopGoogleSignIn::signIn() {
 void DesktopGoogleSignIn::signOut() {
   session_->account.reset();
   ++session_->signOuts;
+}
+
+bool DesktopGoogleSignIn::cancel(std::string_view reason) {
+  bool cancelled = false;
+  for (const auto& held : session_->waiting)
+    if (const auto receiver = held.lock())
+      cancelled = receiver->abandon(std::string(google_signin_errors::kCancelled) + ": " + std::string(reason)) ||
+                  cancelled;
+  return cancelled;
 }
 
 std::optional<GoogleAccount> DesktopGoogleSignIn::currentAccount() const { return session_->account; }

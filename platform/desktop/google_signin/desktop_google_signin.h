@@ -3,11 +3,15 @@
 // in the browser, the answer comes back to a loopback redirect on 127.0.0.1, and the
 // authorization code (bound to this client by PKCE) is exchanged for the ID token.
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/desktop/google_signin/browser_opener.h"
 #include "platform/google_signin.h"
 
 namespace tivrel::desktop {
+
+class LoopbackReceiver;
 
 class DesktopGoogleSignIn : public GoogleSignIn {
  public:
@@ -20,6 +24,8 @@ class DesktopGoogleSignIn : public GoogleSignIn {
   Task<GoogleAccount> signIn() override;
   /// Forgets the account; a sign-in under way completes but is not kept.
   void signOut() override;
+  /// Ends the waits for the browser's answer: the loopback redirects stop listening.
+  bool cancel(std::string_view reason) override;
   /// The account of the last sign-in, unless signed out since.
   std::optional<GoogleAccount> currentAccount() const override;
 
@@ -29,6 +35,8 @@ class DesktopGoogleSignIn : public GoogleSignIn {
     std::optional<GoogleAccount> account;
     /// Counts sign-outs, so a sign-in started before one does not keep its account.
     unsigned signOuts = 0;
+    /// The loopback redirects of the sign-ins waiting for the browser.
+    std::vector<std::weak_ptr<LoopbackReceiver>> waiting;
   };
 
  private:

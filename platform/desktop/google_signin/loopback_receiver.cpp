@@ -70,23 +70,33 @@ LoopbackReceiver::LoopbackReceiver(std::string expectedState, std::chrono::milli
 
 LoopbackReceiver::~LoopbackReceiver() {
   abandon(std::string(google_signin_errors::kCancelled));
-  server_->stop();
+  stopListening();
   if (listener_.joinable()) listener_.join();
   if (watchdog_.joinable()) watchdog_.join();
 }
 
 std::string LoopbackReceiver::redirectUri() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
-void LoopbackReceiver::abandon(std::string message) { settle(Error{std::move(message)}); }
+bool LoopbackReceiver::abandon(std::string message) {
+  const bool ended = settle(Error{std::move(message)});
+  // A wait given up must not leave a port open for a late answer.
+  if (ended) stopListening();
+  return ended;
+}
 
-void LoopbackReceiver::settle(Result<std::string> result) {
+void LoopbackReceiver::stopListening() {
+  if (port_ > 0 && !stopped_.exchange(true)) server_->stop();
+}
+
+bool LoopbackReceiver::settle(Result<std::string> result) {
   {
     std::lock_guard lock(mutex_);
-    if (answered_) return;
+    if (answered_) return false;
     answered_ = true;
   }
   settled_.notify_all();
   outcome_.complete(std::move(result));
+  return true;
 }
 
 void LoopbackReceiver::watch(std::chrono::milliseconds timeout) {

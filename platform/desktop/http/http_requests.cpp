@@ -69,10 +69,10 @@ Task<Response> get(std::string url, Headers headers) {
 Task<Response> download(std::string url) { return get(std::move(url)); }
 
 Task<Response> postForm(std::string url, const std::vector<std::pair<std::string, std::string>>& fields,
-                        Headers headers) {
+                        Headers headers, Timeouts timeouts) {
   return send(Request{Method::Post, std::move(url),
                       with(std::move(headers), "Content-Type", "application/x-www-form-urlencoded; charset=utf-8"),
-                      formEncode(fields), {}});
+                      formEncode(fields), timeouts});
 }
 
 Task<Response> sendJson(Method method, std::string url, std::string json, Headers headers) {
