@@ -98,6 +98,9 @@ void FirebaseHandler::logOutAndDelete() {
   auto blank = std::make_shared<User>(user_->loginType, user_->id, std::string(), "", "");
   user_.reset();
   deletedUserIds_.insert(blank->id);
+  // Nothing of the deleted account is sent again, now or at a later start.
+  if (nextSave_ && nextSave_->userId == blank->id) nextSave_.reset();
+  UnsentGames::forget(blank->id);
   runLogOutAndDelete(std::move(blank));
 }
 

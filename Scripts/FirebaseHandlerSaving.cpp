@@ -40,13 +40,13 @@ bool FirebaseHandler::ResumeUnsentGames(User& user) {
   } catch (const std::exception& e) {
     log::warning("[FirebaseHandler] The unsent games of user " + user.id +
                  " cannot be read (" + e.what() + "); dropping them");
-    UnsentGames::forget(user.id, *kept);
+    UnsentGames::forget(user.id);
     return false;
   }
   if (!UnsentGames::isAhead(games, user.games)) {
     log::info("[FirebaseHandler] The stored games of " + user.games.Date +
               " are as far on as the unsent ones of " + games.Date + "; dropping these");
-    UnsentGames::forget(user.id, *kept);
+    UnsentGames::forget(user.id);
     return false;
   }
   log::info("[FirebaseHandler] Sending the unsent games of " + games.Date);
@@ -66,7 +66,7 @@ Routine FirebaseHandler::SendGamesSaves() {
     const Result<void> done = co_await database->update("users", sending.userId,
                                                         sending.save.fields());
     if (done) {
-      UnsentGames::forget(sending.userId, sending.save);
+      UnsentGames::forgetLanded(sending.userId, sending.save);
       pause = kFirstRetryPause;
       continue;
     }

@@ -94,17 +94,17 @@ std::optional<UnsentGames> UnsentGames::find(const std::string& userId) {
   }
   log::warning("[FirebaseHandler] The kept unsent games of user " + userId +
                " cannot be read; dropping them");
-  all.erase(userId);
-  storeAll(all);
+  forget(userId);
   return std::nullopt;
 }
 
-void UnsentGames::forget(const std::string& userId, const UnsentGames& landed) {
+void UnsentGames::forget(const std::string& userId) {
   nlohmann::json all = allKept();
-  const auto it = all.find(userId);
-  if (it == all.end() || *it != landed.fields()) return;
-  all.erase(it);
-  storeAll(all);
+  if (all.erase(userId)) storeAll(all);
+}
+
+void UnsentGames::forgetLanded(const std::string& userId, const UnsentGames& landed) {
+  if (find(userId) == landed) forget(userId);
 }
 
 bool UnsentGames::isAhead(const Games& kept, const Games& stored) {

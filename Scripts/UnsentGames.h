@@ -33,8 +33,10 @@ struct UnsentGames {
   /// The unsent save of `userId`; none when there is none, or it cannot be read (logged and
   /// dropped).
   static std::optional<UnsentGames> find(const std::string& userId);
+  /// Drops the unsent save of `userId`.
+  static void forget(const std::string& userId);
   /// Drops the unsent save of `userId` when it is still `landed` (a newer one stays).
-  static void forget(const std::string& userId, const UnsentGames& landed);
+  static void forgetLanded(const std::string& userId, const UnsentGames& landed);
 
   /// True when games `kept` are further on than games `stored`, so that sending them loses
   /// nothing: a later day, or the same day with more rows judged, a further status, two more
