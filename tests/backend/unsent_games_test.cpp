@@ -68,5 +68,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"AnotherUsers", false, 3, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BackendTest, SavesLandInTheOrderTheyWereMadeAndTheNewestStays) {
+  FirebaseHandler& backend = startBackend();
+  const AuthUser handle = signInAnonymously();
+  const auto signedIn =
+      await(backend.HandleFirestoreUser(handle, loginType::ANONYMOUS, std::string("דנה")));
+  ASSERT_TRUE(signedIn);
+  User& user = *signedIn.value();
+  for (int wins = 1; wins <= 20; ++wins) {
+    user.winCount = wins;
+    backend.SaveGamesToUser(user);
+  }
+  stepUntil([&] { return !UnsentGames::find(user.id); });
+  EXPECT_FALSE(UnsentGames::find(user.id)) << "the newest save has landed";
+  for (int frame = 0; frame < 60; ++frame) engine.step();
+  EXPECT_EQ((*stored("users", user.id))["winCount"], 20) << "no older save landed after it";
+}
+
 }  // namespace
 }  // namespace tivrel::testing

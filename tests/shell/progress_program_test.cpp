@@ -185,7 +185,9 @@ TEST_F(UnreachableServiceProgramTest, ASaveThatFailedIsTriedAgainUntilTheService
   stopService();
   EXPECT_EQ(ask(*game, "pause true"), "ok");
   EXPECT_EQ(ask(*game, "wait 4"), "ok");
-  EXPECT_GE(count(log(*game), "Error updating games: "), 2u) << "tried again while down";
+  const auto lines = log(*game);  // tried at 0 s, 1 s and 3 s, with pauses that double
+  EXPECT_EQ(count(lines, "; trying again in 1 s"), 1u);
+  EXPECT_EQ(count(lines, "; trying again in 2 s"), 1u);
   startService();
   waitForStoredLetters(*game, 3);
   quit(*game);
