@@ -3,6 +3,8 @@
 // write is tried again with growing pauses, with the newest state by then, until it lands;
 // what has not landed is sent again at the next sign-in of the same user.
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/UnsentGames.h"
