@@ -18,6 +18,7 @@ namespace tivrel {
 
 class AdsHandler;
 class FirebaseHandler;
+class GameHandler;
 class MusicHandler;
 
 /// The stored colour theme.
@@ -50,6 +51,8 @@ class AppHandler : public Component {
   bool initializationFinished = false;
   /// True after a start without connectivity until a sign-in completes.
   bool initializationSkipped = false;
+  /// The open game scene's controller, told before a new day replaces the user's games.
+  Ref<GameHandler> openGame;
   /// The music player (kept for the scene; nothing reads it).
   Ref<MusicHandler> music;
   /// Connectivity as last shown to the player.
@@ -164,6 +167,8 @@ class AppHandler : public Component {
   static void ShowCancelSignIn(bool shown);
 
   void HandleInternetConnection();
+  /// Once per signed-in user: sends the save an earlier run left unsent, when it is further on.
+  void ResumeUnsentGames();
   void RolloverCheck();
   void HandleSceneChange();
   Routine updateLastOnline();
@@ -180,8 +185,12 @@ class AppHandler : public Component {
   /// True from the cancel of a Google sign-in for another sign-in until the cancelled one has
   /// ended: the screen then belongs to the one that follows.
   bool signInReplaced_ = false;
-  /// The stored day that could not be read, logged once.
-  std::string unreadableDateLogged_;
+  /// True the first time a stored day is given, so that its warning is written once.
+  bool noteOnce(const std::string& storedDate);
+  /// The user whose unsent save has been looked for.
+  std::weak_ptr<User> unsentCheckedFor_;
+  /// The stored day last warned about (unreadable, or after today).
+  std::string storedDateNoted_;
 };
 
 }  // namespace tivrel

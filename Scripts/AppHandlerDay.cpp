@@ -1,12 +1,13 @@
 // The shell's tick and the day's bookkeeping: connectivity changes, the daily rollover, scene
-// changes with presence, saving the games, the game to open next, and the app's pause, focus
-// and quit events.
-#include <exception>
+// changes with presence, saving the games (and, after a sign-in, the save an earlier run left
+// unsent), the game to open next, and the app's pause, focus and quit events.
+#include <optional>
 #include <string>
 
 #include "Scripts/AppHandler.h"
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/GameHandler.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/ui.h"
@@ -15,6 +16,7 @@ namespace tivrel {
 
 void AppHandler::update() {
   HandleInternetConnection();
+  ResumeUnsentGames();
   RolloverCheck();
   HandleSceneChange();
   if (!safeAreaFixed) HandleSafeArea();
@@ -35,19 +37,28 @@ void AppHandler::HandleInternetConnection() {
 void AppHandler::RolloverCheck() {
   const std::string today = Functions::GetCurrentFormattedDate("dd/MM/yyyy");
   if (!initializationFinished || !user || today == user->games.Date) return;
-  std::int32_t gap = 0;
-  try {
-    gap = Functions::CalculateDaysBetweenDates(today, user->games.Date);
-  } catch (const std::exception& e) {
-    // An unreadable stored day cannot be compared; the day starts afresh and the combo stays.
-    if (unreadableDateLogged_ != user->games.Date) {
-      unreadableDateLogged_ = user->games.Date;
-      log::warning("[AppHandler] Stored games date \"" + user->games.Date +
-                   "\" is not a day string (" + e.what() + "); starting today's games");
-    }
+  const std::optional<std::int32_t> gap = Functions::DaysFromTo(user->games.Date, today);
+  if (gap && *gap < 0) {
+    // A clock set back is not a new day: the stored day's games stay until that day is over.
+    if (noteOnce(user->games.Date))
+      log::warning("[AppHandler] Stored games date " + user->games.Date + " is after today, " +
+                   today + "; keeping its games");
+    return;
   }
-  log::info("[AppHandler] New day " + today + (gap > 1 ? ": a day was missed, the combo resets" : ""));
-  InitGames(today, gap > 1);
+  if (!gap && noteOnce(user->games.Date)) {
+    // An unreadable stored day cannot be compared; the day starts afresh and the combo stays.
+    log::warning("[AppHandler] Stored games date \"" + user->games.Date +
+                 "\" is not a day string; starting today's games");
+  }
+  const bool missedADay = gap && *gap > 1;
+  log::info("[AppHandler] New day " + today + (missedADay ? ": a day was missed, the combo resets" : ""));
+  InitGames(today, missedADay);
+}
+
+bool AppHandler::noteOnce(const std::string& storedDate) {
+  if (storedDateNoted_ == storedDate) return false;
+  storedDateNoted_ = storedDate;
+  return true;
 }
 
 void AppHandler::HandleSceneChange() {
@@ -72,6 +83,7 @@ void AppHandler::InitGameSettings() {
 }
 
 void AppHandler::InitGames(const std::string& formattedDate, bool resetCombo) {
+  if (openGame) openGame->keepOwnDay();
   Games fresh;
   fresh.Date = formattedDate;
   user->games = fresh;
@@ -95,8 +107,17 @@ void AppHandler::UpdateProfilePopup() {
   show("ComboCount", user->comboCount);
 }
 
+void AppHandler::ResumeUnsentGames() {
+  if (!initializationFinished || !user || !firebase || unsentCheckedFor_.lock() == user) return;
+  unsentCheckedFor_ = user;
+  firebase->ResumeUnsentGames(*user);
+}
+
 void AppHandler::SaveGames() {
-  if (initializationFinished && user && firebase) firebase->SaveGamesToUser(*user);
+  if (!initializationFinished || !user || !firebase) return;
+  // A save kept from an earlier run goes first, so that this one cannot replace it unseen.
+  ResumeUnsentGames();
+  firebase->SaveGamesToUser(*user);
 }
 
 Games& AppHandler::getGames() { return user->games; }

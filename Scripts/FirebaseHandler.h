@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Scripts/GameState.h"
+#include "Scripts/UnsentGames.h"
 #include "Scripts/User.h"
 #include "platform/auth.h"
 #include "platform/database.h"
@@ -179,8 +180,13 @@ class FirebaseHandler : public Component {
   std::string GenerateRandomString(std::int32_t minLength, std::int32_t maxLength);
 
   /// Writes "games", "winCount" and "comboCount" of the user's existing document; returns at
-  /// once and logs a failure. A user deleted during this run is not written.
+  /// once. The save is kept on the device until it has landed; a failure is logged and tried
+  /// again (1 s, doubling up to 60 s) with the newest save by then, while its user is signed
+  /// in. Saves land in the order they were made. A user deleted during this run is not written.
   void SaveGamesToUser(const User& user);
+  /// After a sign-in: when the device keeps an unsent save of this user that is further on
+  /// than the user's stored games, puts it into `user` and sends it (true); otherwise drops it.
+  bool ResumeUnsentGames(User& user);
   /// Sets "username" of the user's document.
   Task<void> saveUsername(const User& user, std::string username);
   /// The "username" of a user document; none when there is no document or no text there.
@@ -234,6 +240,8 @@ class FirebaseHandler : public Component {
   void InitializeFirebaseMessaging();
   void OnMessageReceived(const PushMessage& message);
   void ShowLocalNotification(const std::string& title, const std::string& body);
+  /// Sends the waiting saves one at a time until none waits; tries a failed one again.
+  Routine SendGamesSaves();
   Task<void> runLogOut();
   Task<void> runLogOutAndDelete(std::shared_ptr<User> blank);
   Task<void> runAddStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries);
@@ -262,6 +270,15 @@ class FirebaseHandler : public Component {
   std::shared_ptr<User> user_;
   std::optional<int> pushSubscription_;
   std::shared_ptr<bool> signInUnderWay_ = std::make_shared<bool>(false);
+  /// A save of the games to send: whose, and what.
+  struct GamesSave {
+    std::string userId;
+    UnsentGames save;
+  };
+  /// The newest save not sent yet; a newer one replaces it.
+  std::optional<GamesSave> nextSave_;
+  /// True while `SendGamesSaves` runs.
+  bool sendingGames_ = false;
   /// Ids of accounts deleted during this run, until they sign in again.
   std::set<std::string> deletedUserIds_;
 };

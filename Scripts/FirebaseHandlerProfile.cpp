@@ -1,6 +1,6 @@
-// What the backend writes for a signed-in user: the games and counters, the username, the
-// presence fields, log-out and account deletion, the profile picture, and the statistics of
-// each day's results.
+// What the backend writes for a signed-in user besides the games: the username, the presence
+// fields, log-out and account deletion, the profile picture, and the statistics of each day's
+// results.
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "platform/log.h"
@@ -40,23 +40,6 @@ nlohmann::json zeroStatistics() {
 Error noUser() { return Error{"No user is signed in."}; }
 
 }  // namespace
-
-void FirebaseHandler::SaveGamesToUser(const User& user) {
-  if (!database) {
-    log::error("Error updating games: the backend has not started.");
-    return;
-  }
-  if (deletedUserIds_.count(user.id)) {
-    log::warning("[FirebaseHandler] Not saving the games of deleted user " + user.id);
-    return;
-  }
-  const nlohmann::json fields = {{"games", ConvertToGamesJson(user.games).ToJson()},
-                                 {"winCount", user.winCount},
-                                 {"comboCount", user.comboCount}};
-  database->update(kUsers, user.id, fields).then([](const Result<void>& done) {
-    if (!done) log::error("Error updating games: " + done.error().message);
-  });
-}
 
 Task<void> FirebaseHandler::saveUsername(const User& user, std::string username) {
   if (!database) return Task<void>::fromError("The backend has not started.");
@@ -115,6 +98,9 @@ void FirebaseHandler::logOutAndDelete() {
   auto blank = std::make_shared<User>(user_->loginType, user_->id, std::string(), "", "");
   user_.reset();
   deletedUserIds_.insert(blank->id);
+  // Nothing of the deleted account is sent again, now or at a later start.
+  if (nextSave_ && nextSave_->userId == blank->id) nextSave_.reset();
+  UnsentGames::forget(blank->id);
   runLogOutAndDelete(std::move(blank));
 }
 

@@ -175,12 +175,19 @@ std::string Functions::GetCurrentFormattedDate(std::string_view format, UtcTime 
 }
 
 std::int32_t Functions::CalculateDaysBetweenDates(std::string_view date1, std::string_view date2) {
-  const auto first = parseDayString(date1);
-  if (!first) throw std::invalid_argument("Invalid format for date1. Expected format: dd/MM/yyyy");
-  const auto second = parseDayString(date2);
-  if (!second) throw std::invalid_argument("Invalid format for date2. Expected format: dd/MM/yyyy");
-  const auto days = (std::chrono::sys_days{*second} - std::chrono::sys_days{*first}).count();
-  return static_cast<std::int32_t>(days < 0 ? -days : days);
+  if (!parseDayString(date1))
+    throw std::invalid_argument("Invalid format for date1. Expected format: dd/MM/yyyy");
+  const auto days = DaysFromTo(date1, date2);
+  if (!days) throw std::invalid_argument("Invalid format for date2. Expected format: dd/MM/yyyy");
+  return *days < 0 ? -*days : *days;
+}
+
+std::optional<std::int32_t> Functions::DaysFromTo(std::string_view from, std::string_view to) {
+  const auto first = parseDayString(from);
+  const auto second = parseDayString(to);
+  if (!first || !second) return std::nullopt;
+  return static_cast<std::int32_t>(
+      (std::chrono::sys_days{*second} - std::chrono::sys_days{*first}).count());
 }
 
 Routine Functions::AdjustForSafeArea(Ref<VerticalLayout> layoutGroup, int additionalSpaceFromTop,

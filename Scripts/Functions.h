@@ -3,6 +3,7 @@
 // and the number of days between two of them, the safe-area padding routines, searches of
 // the object tree by name and tag, and one call per sound effect.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ class Functions {
   /// Whole days between two "dd/MM/yyyy" strings, never negative. Throws
   /// std::invalid_argument naming the first argument that is not such a date.
   static std::int32_t CalculateDaysBetweenDates(std::string_view date1, std::string_view date2);
+  /// Days from the "dd/MM/yyyy" day `from` to the day `to`: positive when `to` is later,
+  /// negative when it is earlier; none when either is not such a date.
+  static std::optional<std::int32_t> DaysFromTo(std::string_view from, std::string_view to);
 
   /// True when the name is 2 to 10 UTF-16 code units long and made only of the Hebrew letters
   /// alef to tav (final forms included) and the digits 0 to 9.

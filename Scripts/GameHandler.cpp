@@ -122,6 +122,19 @@ void GameHandler::awake() {
   gameState = &games->getGameState(currentGame);
   if (gameState->GameStatus == GameStatus::NOT_STARTED)
     gameState->GameStatus = GameStatus::NORMAL_PLAYABLE;
+  appHandler->openGame = this;
+}
+
+void GameHandler::keepOwnDay() {
+  if (!games || games == &ownDay) return;
+  const bool playsAd = gameState == &games->ad;
+  ownDay = *games;
+  games = &ownDay;
+  gameState = playsAd ? &ownDay.ad : &ownDay.solo;
+}
+
+void GameHandler::saveProgress() {
+  if (appHandler) appHandler->SaveGames();
 }
 
 void GameHandler::start() {
@@ -398,10 +411,15 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
       ++appHandler->user->comboCount;
     }
     if (gameState->gameName == soloGameName) games->ad.GameStatus = GameStatus::NOT_STARTED;
+    // Saved before the outcome's statistic is recorded, so the two never disagree.
+    saveProgress();
     showOutcome("Win", {});
     return;
   }
   IncreaseRow();
+  if (gameState->CurrentRow >= kRows && !gameState->twoMoreTries)
+    gameState->GameStatus = GameStatus::LOSE;
+  saveProgress();
   if (gameState->CurrentRow < kRows) return;
   if (gameState->twoMoreTries) {
     showOutcome("LoseReveal", [this] {
@@ -410,7 +428,6 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
     });
     return;
   }
-  gameState->GameStatus = GameStatus::LOSE;
   showOutcome("Lose", {});
 }
 
@@ -609,6 +626,7 @@ void GameHandler::addTwoMoreTries() {
   gameState->CurrentRow = kRows - 2;
   EnterKeyHandler("Reset");
   if (Cell* first = tries->getCell(gameState->CurrentRow, 0)) first->focus();
+  saveProgress();
 }
 
 void GameHandler::revealWord() {
@@ -616,6 +634,7 @@ void GameHandler::revealWord() {
   gameState->GameStatus = GameStatus::LOSE_REVEALED;
   if (appHandler && appHandler->user) appHandler->user->comboCount = 0;
   if (gameState->gameName == soloGameName) games->ad.GameStatus = GameStatus::NOT_STARTED;
+  saveProgress();
   revealWordText();
 }
 

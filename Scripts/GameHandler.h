@@ -93,7 +93,8 @@ class GameHandler : public Component {
   bool isWordFetched = false;
   /// When true an enter press does not show the loading look.
   bool enterKeyDisable = true;
-  /// The signed-in user's games, the shell's own object.
+  /// The signed-in user's games, the shell's own object; the scene's own copy once the day
+  /// has changed under it (`keepOwnDay`).
   Games* games = nullptr;
   /// The game this scene plays, inside `games`.
   GameState* gameState = nullptr;
@@ -119,6 +120,10 @@ class GameHandler : public Component {
   void start() override;
   /// Stops listening to the physical keyboard.
   void onDestroy() override;
+  /// The day changed while the scene is open: it goes on with a copy of the games it opened
+  /// with, which are no longer the user's, so their later changes are not saved. The shell
+  /// calls it just before it replaces the user's games.
+  void keepOwnDay();
 
   /// Types a letter into the current cell.
   void setNextLetter(const std::string& letter);
@@ -243,6 +248,11 @@ class GameHandler : public Component {
   /// Shows the letter of every cell of the board again.
   void showAllCellValues();
 
+  /// Asks the shell to save the user's games and counters (after a judged row or an outcome).
+  void saveProgress();
+
+  /// The games of the day the scene opened with, once that day is over (`keepOwnDay`).
+  Games ownDay;
   /// A guess has been sent and its answer not yet handled.
   bool checkPending = false;
   /// Failed reads of today's word so far (each is retried).

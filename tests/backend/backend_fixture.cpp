@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/preferences.h"
 #include "platform/task.h"
 
 namespace tivrel::testing {
@@ -67,6 +68,8 @@ BackendTest::BackendTest() : engine(std::make_unique<VirtualClock>(1.0 / 60.0)) 
 void BackendTest::SetUp() {
   mainthread::adoptCurrentThread();
   static_cast<VirtualClock&>(engine.clock()).setUtcNow(testStartTime());
+  // The backend keeps unsent saves in the preference store: one of this test's own.
+  preferences::open(clientData.file("preferences"));
   services = std::make_unique<cloud::CloudServices>(cloud::ServiceEndpoint{service_->baseUrl(), {}},
                                                     clientData.path());
 }

@@ -106,6 +106,13 @@ class Program {
     for (ssize_t n; (n = ::read(errFd_, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
     return text;
   }
+  /// Ends the program at once with SIGKILL, as a crash would, and waits for it.
+  void kill() {
+    if (pid_ <= 0 || exited_) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    exited_ = true;
+  }
   /// Waits for the program to end; its exit code, or -1 when it did not exit normally.
   int wait() {
     int status = 0;

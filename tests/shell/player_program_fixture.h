@@ -23,11 +23,12 @@ class PlayerProgramTest : public ShellProgramTest {
     EXPECT_TRUE(words.has_value());
     return server::drawWordPair(*words, server::gameDay(std::chrono::system_clock::now()));
   }
-  /// Signs a new player up anonymously at the game's UTC `now` and closes the main screen's
-  /// first-run information popup.
+  /// Signs a new player up anonymously at the game's UTC `now` (with more program options if
+  /// given) and closes the main screen's first-run information popup.
   std::unique_ptr<Program> signedUpAt(const std::string& now,
-                                      const std::string& username = "שחקן1") {
-    auto game = start();
+                                      const std::string& username = "שחקן1",
+                                      const std::vector<std::string>& moreArgs = {}) {
+    auto game = start(moreArgs);
     EXPECT_EQ(ask(*game, "clock " + now), "ok");
     EXPECT_EQ(ask(*game, "net lan"), "ok");
     EXPECT_EQ(ask(*game, "until AnonymousSignInButton"), "ok");

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "Scripts/Functions.h"
 #include "platform/app_info.h"
@@ -60,18 +61,46 @@ INSTANTIATE_TEST_SUITE_P(Days, RolloverTest,
                                            RolloverCase{"AWeekLaterResetsTheCombo", 7, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellDayTest, AStoredDateThatIsNotADayStringStartsTodayOnceAndKeepsTheCombo) {
+struct StoredDayCase {
+  const char* name;
+  std::optional<int> daysFromToday;  // the stored games' day; none: a text that is not a day
+  bool newDay;
+  bool warns;
+};
+
+class StoredDayTest : public ShellTest, public ::testing::WithParamInterface<StoredDayCase> {};
+
+// Only a day after the stored one is a new day: a clock set back keeps the stored day's games,
+// so that setting it forward again cannot start that day twice.
+TEST_P(StoredDayTest, OnlyADayAfterTheStoredOneStartsFreshGames) {
+  const StoredDayCase& c = GetParam();
   buildScene();
   signIn();
   shell->user->comboCount = 3;
-  shell->user->games.Date = "not a day";
+  shell->user->games.solo.GameStatus = GameStatus::WIN;
+  const std::string stored =
+      c.daysFromToday
+          ? Functions::GetCurrentFormattedDate("dd/MM/yyyy", testStartTime() + days{*c.daysFromToday})
+          : "not a day";
+  shell->user->games.Date = stored;
   engine.step();
   engine.step();
-  EXPECT_EQ(shell->user->games.Date,
-            Functions::GetCurrentFormattedDate("dd/MM/yyyy", testStartTime()));
+  const std::string today = Functions::GetCurrentFormattedDate("dd/MM/yyyy", testStartTime());
+  EXPECT_EQ(shell->user->games.Date, c.newDay ? today : stored);
+  EXPECT_EQ(shell->user->games.solo.GameStatus,
+            c.newDay ? GameStatus::NOT_STARTED : GameStatus::WIN);
   EXPECT_EQ(shell->user->comboCount, 3);
-  EXPECT_EQ(logs.starting(LogLevel::Warning, "[AppHandler] Stored games date").size(), 1u);
+  EXPECT_EQ(logs.starting(LogLevel::Warning, "[AppHandler] Stored games date").size(),
+            c.warns ? 1u : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, StoredDayTest,
+    ::testing::Values(StoredDayCase{"Today", 0, false, false},
+                      StoredDayCase{"Yesterday", -1, true, false},
+                      StoredDayCase{"TomorrowAfterTheClockWasSetBack", 1, false, true},
+                      StoredDayCase{"NotADayString", std::nullopt, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellDayTest, BeforeTheSignInHasFinishedNothingIsComparedOrSaved) {
   buildScene();

@@ -1,0 +1,116 @@
+#include "Scripts/UnsentGames.h"
+
+#include <array>
+#include <limits>
+
+#include "Scripts/FirebaseHandler.h"
+#include "Scripts/Functions.h"
+#include "Scripts/User.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+
+namespace tivrel {
+namespace {
+
+const char* const kKey = "unsentGames";
+constexpr std::size_t kDroppedCells = 10;  // the two rows two more tries drop
+
+// All users' unsent saves, by user id; an unreadable store is logged and read as empty.
+nlohmann::json allKept() {
+  if (!preferences::has(kKey)) return nlohmann::json::object();
+  auto all = nlohmann::json::parse(preferences::getString(kKey), nullptr, false);
+  if (all.is_object()) return all;
+  log::warning("[FirebaseHandler] The kept unsent games cannot be read; dropping them");
+  return nlohmann::json::object();
+}
+
+void storeAll(const nlohmann::json& all) {
+  if (all.empty())
+    preferences::remove(kKey);
+  else
+    preferences::setString(kKey, all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+bool isInt32(const nlohmann::json& value) {
+  return value.is_number_integer() &&
+         value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+         value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+}
+
+int statusRank(GameStatus status) {
+  switch (status) {
+    case GameStatus::NORMAL_PLAYABLE:
+    case GameStatus::TWO_MORE_TRIES_PLAYABLE:
+      return 1;
+    case GameStatus::LOSE:
+      return 2;
+    case GameStatus::WIN:
+    case GameStatus::LOSE_REVEALED:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+// How far a day's games have gone, in the order that decides which of two is further on.
+std::array<std::size_t, 4> progress(const Games& games) {
+  std::array<std::size_t, 4> sum{};
+  for (const GameState* game : {&games.solo, &games.ad}) {
+    sum[0] += game->Indicators.size() + (game->twoMoreTries ? kDroppedCells : 0);
+    sum[1] += static_cast<std::size_t>(statusRank(game->GameStatus));
+    sum[2] += game->twoMoreTries ? 1 : 0;
+    sum[3] += game->Tries.size();
+  }
+  return sum;
+}
+
+}  // namespace
+
+UnsentGames UnsentGames::of(const User& user) {
+  return {FirebaseHandler::ConvertToGamesJson(user.games).ToJson(), user.winCount,
+          user.comboCount};
+}
+
+nlohmann::json UnsentGames::fields() const {
+  return {{"games", games}, {"winCount", winCount}, {"comboCount", comboCount}};
+}
+
+void UnsentGames::keep(const std::string& userId, const UnsentGames& save) {
+  nlohmann::json all = allKept();
+  all[userId] = save.fields();
+  storeAll(all);
+}
+
+std::optional<UnsentGames> UnsentGames::find(const std::string& userId) {
+  nlohmann::json all = allKept();
+  const auto it = all.find(userId);
+  if (it == all.end()) return std::nullopt;
+  const nlohmann::json& kept = *it;
+  if (kept.is_object() && kept.contains("games") && kept["games"].is_string() &&
+      kept.contains("winCount") && isInt32(kept["winCount"]) && kept.contains("comboCount") &&
+      isInt32(kept["comboCount"])) {
+    return UnsentGames{kept["games"].get<std::string>(), kept["winCount"].get<std::int32_t>(),
+                       kept["comboCount"].get<std::int32_t>()};
+  }
+  log::warning("[FirebaseHandler] The kept unsent games of user " + userId +
+               " cannot be read; dropping them");
+  forget(userId);
+  return std::nullopt;
+}
+
+void UnsentGames::forget(const std::string& userId) {
+  nlohmann::json all = allKept();
+  if (all.erase(userId)) storeAll(all);
+}
+
+void UnsentGames::forgetLanded(const std::string& userId, const UnsentGames& landed) {
+  if (find(userId) == landed) forget(userId);
+}
+
+bool UnsentGames::isAhead(const Games& kept, const Games& stored) {
+  const std::optional<std::int32_t> days = Functions::DaysFromTo(stored.Date, kept.Date);
+  if (days) return *days > 0 || (*days == 0 && progress(kept) > progress(stored));
+  return Functions::DaysFromTo(kept.Date, kept.Date).has_value();
+}
+
+}  // namespace tivrel
