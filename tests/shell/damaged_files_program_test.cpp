@@ -1,15 +1,19 @@
 // The real program on a data folder whose service files were damaged between two runs: the
 // game still starts, names the damaged file on the sign-in screen (below its buttons) and in
-// the log, keeps the file aside as <name>.corrupt-<time>, and goes on with what could be kept.
+// the log, keeps the file aside as <name>.corrupt-<time>, and goes on with what could be kept:
+// a file cut in half still holds the player's document (it lies on the first pages), one
+// overwritten whole holds nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "server/storage/storage.h"
 #include "tests/shell/shell_program_fixture.h"
 
 namespace tivrel::testing {
@@ -25,6 +29,7 @@ struct DamageCase {
   const char* name;
   const char* file;  // in the embedded service's folder
   std::function<void(const std::string& path)> damage;
+  bool playerKept;  // the first run's user document is still stored afterwards
 };
 
 class DamagedFilesProgramTest : public ShellProgramTest,
@@ -55,7 +60,7 @@ class DamagedFilesProgramTest : public ShellProgramTest,
 
 TEST_P(DamagedFilesProgramTest, TheGameStartsNamesTheFileAndKeepsItAside) {
   const DamageCase& c = GetParam();
-  signUpOnce();
+  const std::string userId = nlohmann::json::parse(signUpOnce()).value("userId", "");
   const std::string path = serviceFile(c.file);
   ASSERT_TRUE(fs::exists(path));
   c.damage(path);
@@ -76,29 +81,29 @@ TEST_P(DamagedFilesProgramTest, TheGameStartsNamesTheFileAndKeepsItAside) {
   submitUsername(*game, "אורי");  // the notice leaves the buttons free
   EXPECT_EQ(ask(*game, "until NewGameButton 20"), "ok");
   quit(*game);
+  EXPECT_EQ(
+      server::openSqliteStorage(serviceFile("tivrel.sqlite3"))->get("users", userId).has_value(),
+      c.playerKept);
 }
+
+void cutInHalf(const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); }
+void overwriteWhole(const std::string& path) {
+  overwrite(path, std::string(fs::file_size(path), '\x5a'));
+}
+void garbageKey(const std::string& path) { overwrite(path, "-----BEGIN PRIVATE KEY-----\nxx"); }
+void emptyFile(const std::string& path) { overwrite(path, ""); }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedFilesProgramTest,
-    ::testing::Values(DamageCase{"TruncatedStorage", "tivrel.sqlite3",
-                                 [](const std::string& path) {
-                                   fs::resize_file(path, fs::file_size(path) / 2);
-                                 }},
-                      DamageCase{"GarbageStorage", "tivrel.sqlite3",
-                                 [](const std::string& path) {
-                                   overwrite(path, std::string(fs::file_size(path), '\x5a'));
-                                 }},
-                      DamageCase{"GarbageKey", "signing-key.pem",
-                                 [](const std::string& path) {
-                                   overwrite(path, "-----BEGIN PRIVATE KEY-----\nxx");
-                                 }},
-                      DamageCase{"EmptyKey", "signing-key.pem",
-                                 [](const std::string& path) { overwrite(path, ""); }}),
+    ::testing::Values(DamageCase{"TruncatedStorage", "tivrel.sqlite3", cutInHalf, true},
+                      DamageCase{"GarbageStorage", "tivrel.sqlite3", overwriteWhole, false},
+                      DamageCase{"GarbageKey", "signing-key.pem", garbageKey, true},
+                      DamageCase{"EmptyKey", "signing-key.pem", emptyFile, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DamagedFilesProgramTest, ANewSigningKeyKeepsThePlayerSignedIn) {
   const std::string login = signUpOnce();
-  overwrite(serviceFile("signing-key.pem"), "");
+  emptyFile(serviceFile("signing-key.pem"));
   auto game = start();
   EXPECT_EQ(ask(*game, "net lan"), "ok");
   EXPECT_EQ(ask(*game, "until NewGameButton 20"), "ok") << "signed in again by itself";
