@@ -143,7 +143,7 @@ const char* const kRecoverUsage =
     "  keeps a damaged SQLite file (DIR/tivrel.sqlite3) or signing key aside as\n"
     "  <name>.corrupt-<time>; the storage is replaced by the rows that can still be read\n"
     "  from it, the key by a new one (tokens signed with the old key are refused and clients\n"
-    "  renew them). Files that are sound are left alone.\n";
+    "  renew them). Files that are sound are left alone. Run it while no server uses DIR.\n";
 
 int recover(std::vector<std::string> args) {
   if (wantsHelp(args)) {

@@ -21,18 +21,23 @@ struct FinalizeStatement {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-// A connection that leaves its files as they are on close (no checkpoint of a write-ahead
-// log into a damaged file), and that reads a file shorter than its header says (the rows
-// that are there).
-Db openQuietly(const std::string& path) {
+Db open(const std::string& path) {
   sqlite3* raw = nullptr;
   const int rc =
       sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   Db db(raw);
   if (rc != SQLITE_OK) return nullptr;
   sqlite3_busy_timeout(raw, 10000);
-  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_exec(raw, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+  return db;
+}
+
+// A read-only connection that leaves the file as it is on close (no checkpoint of its
+// write-ahead log into a damaged file).
+Db openUntouched(const std::string& path) {
+  Db db = open(path);
+  if (!db) return nullptr;
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_exec(db.get(), "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
   return db;
 }
 
@@ -108,9 +113,8 @@ std::int64_t salvageTable(sqlite3* damaged, sqlite3* db, const Table& table) {
 std::optional<std::string> sqliteDamage(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  Db db = openQuietly(path);
+  Db db = openUntouched(path);
   if (!db) return std::nullopt;
-  sqlite3_exec(db.get(), "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
   Statement check = prepare(db.get(), "PRAGMA quick_check");
   if (!check) {
     const int rc = sqlite3_errcode(db.get());
@@ -137,12 +141,13 @@ std::optional<std::string> sqliteDamage(const std::string& path) {
 
 SalvagedRows salvageSqliteFile(const std::string& damaged, const std::string& fresh) {
   openSqliteStorage(fresh).reset();  // the storage's own tables, empty
-  Db db = openQuietly(fresh);
+  Db db = open(fresh);
   if (!db) throw std::runtime_error("salvage: cannot open " + fresh);
   SalvagedRows rows;
-  Db source = openQuietly(damaged);
+  Db source = openUntouched(damaged);
   if (!source) return rows;  // a file SQLite cannot open has nothing to salvage
-  sqlite3_exec(source.get(), "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
+  // Reads a file shorter than its header says: the rows that are there.
+  sqlite3_exec(source.get(), "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
   exec(db.get(), "BEGIN");
   rows.documents = salvageTable(source.get(), db.get(), kTables[0]);
   rows.files = salvageTable(source.get(), db.get(), kTables[1]);
