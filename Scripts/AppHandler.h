@@ -156,6 +156,9 @@ class AppHandler : public Component {
   static void TurnOnSignInButtons();
   /// Hides the loader and shows the message that the game cannot reach its services here.
   static void ShowStartupFailure(const std::string& reason);
+  /// Once a run, names on the sign-in screen (and in the log) the service's files that were
+  /// found damaged and kept aside at start; with `failed` the start-up failure message follows.
+  static void ReportDamagedFiles(bool failed);
   void loginWithPreviousSession();
   void setErrorLogin(const std::string& error);
 

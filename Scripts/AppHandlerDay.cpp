@@ -67,6 +67,7 @@ void AppHandler::HandleSceneChange() {
   currentScene = name;
   Dark = Engine::current().findByName("Dark");
   Light = Engine::current().findByName("Light");
+  if (!isConnected) ShowNoInternetDialog();  // the new scene's own dialog, hidden as loaded
   HandleSafeArea();
   if (user) startRoutine(updateLastOnline());
 }

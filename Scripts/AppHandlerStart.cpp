@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/permissions.h"
 #include "platform/preferences.h"
+#include "platform/service_status.h"
 #include "platform/ui.h"
 
 namespace tivrel {
@@ -44,8 +45,11 @@ void AppHandler::DontDestroy() {
   object().keepAcrossScenes();
 }
 
+// A service inside this program is reached without any network. A remote one needs it, and
+// the platform's reachability alone tells: nothing is sent to the service to check it (a
+// request that fails is the failing operation's own to handle).
 bool AppHandler::CheckInternetConnection() {
-  return appinfo::reachability() != appinfo::Reachability::NotReachable;
+  return service::inProcess() || appinfo::reachability() != appinfo::Reachability::NotReachable;
 }
 
 void AppHandler::ShowNoInternetDialog() {
@@ -84,6 +88,7 @@ Routine AppHandler::InitSignInPopup() {
   };
   while (!settled()) co_await nextFrame();
   FirebaseHandler* backend = FirebaseHandler::Instance();
+  ReportDamagedFiles(!backend->IsFirebaseInitialized());
   if (!backend->IsFirebaseInitialized()) {
     ShowStartupFailure(std::string(FirebaseHandler::PrerequisiteName(*backend->startupFailure())));
     co_return;
@@ -112,6 +117,46 @@ void AppHandler::ShowStartupFailure(const std::string& reason) {
   log::error("[AppHandler] The game's services cannot start on this device: " + reason);
   if (Object* loader = Engine::current().findByName("Loader")) loader->setActive(false);
   Functions::toggleAllChildrenOfTag("StartupFailure", true);
+}
+
+namespace {
+
+// The text of the label of this name under the start-up message's holder.
+void setLabel(Object* holder, const std::string& name, const std::string& text) {
+  Object* child = Functions::GetChildWithName(holder, name);
+  if (Label* label = child ? child->getComponent<Label>() : nullptr) label->setText(text);
+}
+
+std::string labelText(Object* holder, const std::string& name) {
+  Object* child = Functions::GetChildWithName(holder, name);
+  Label* label = child ? child->getComponent<Label>() : nullptr;
+  return label ? label->text() : std::string();
+}
+
+}  // namespace
+
+void AppHandler::ReportDamagedFiles(bool failed) {
+  static bool reported = false;  // once: not again on the sign-in scene after a log-out
+  const std::vector<service::DamagedFile>& files = service::damagedFiles();
+  if (reported || files.empty()) return;
+  reported = true;
+  std::string names;  // Latin paths, in a left-to-right label of their own
+  for (const service::DamagedFile& file : files) {
+    log::warning("[AppHandler] The service's file " + file.path + " was damaged; " +
+                 (file.keptAs.empty() ? "it could not be kept aside" : "kept as " + file.keptAs));
+    names += (names.empty() ? "" : "\n") + file.path +
+             (file.keptAs.empty() ? "" : " \u2192 " + file.keptAs);
+  }
+  Object* holder = Engine::current().findWithTag("StartupFailure");
+  if (!holder) return;
+  const std::string found =
+      files.size() == 1 ? "קובץ של המשחק נמצא פגום" : "קבצים של המשחק נמצאו פגומים";
+  const std::string kept = files.size() == 1 ? "ונשמר בצד." : "ונשמרו בצד.";
+  setLabel(holder, "StartupFailureMessage",
+           failed ? found + ". " + labelText(holder, "StartupFailureMessage")
+                  : found + " " + kept + " המשחק ממשיך עם מה שניתן היה לשחזר.");
+  setLabel(holder, "StartupFailureFiles", names);
+  Functions::toggleAllChildrenOfObject(holder, true);
 }
 
 void AppHandler::loginWithPreviousSession() {

@@ -10,6 +10,7 @@
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/service_status.h"
 
 namespace tivrel::app {
 namespace {
@@ -21,6 +22,7 @@ server::ServerConfig embeddedConfig(const AppOptions& options) {
   config.port = 0;
   config.dataDir = (std::filesystem::path(datafolder::path()) / "service").string();
   config.httpThreads = 16;
+  config.repairDamagedFiles = true;  // the player has no operator: keep aside, go on
   config.googleClientId = options.googleClientId;
   if (auto words = resources::find("Words/words.txt")) config.wordsFile = *words;
   return config;
@@ -35,6 +37,10 @@ GameServices::GameServices(const AppOptions& options)
     embeddedListening_ = embedded_->start();
     baseUrl_ = embeddedListening_ ? embedded_->baseUrl() : "http://127.0.0.1:0";
     if (!embeddedListening_) log::error("[App] the embedded service could not start");
+    std::vector<service::DamagedFile> damaged;
+    for (const auto& file : embedded_->damagedFiles()) damaged.push_back({file.path, file.keptAs});
+    service::setDamagedFiles(std::move(damaged));
+    service::setInProcess(true);
   } else {
     baseUrl_ = options.serverUrl;
     while (baseUrl_.size() > 1 && baseUrl_.back() == '/') baseUrl_.pop_back();

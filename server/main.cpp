@@ -22,6 +22,7 @@ const char* const kUsage =
     "usage: tivrel-server COMMAND [OPTIONS]\n"
     "commands:\n"
     "  serve         run the service (serve --help)\n"
+    "  recover       keep a damaged SQLite file or signing key aside and go on without it\n"
     "  schedule      set, import or show the daily word schedule\n"
     "  set-version   set the minimum app version\n"
     "  send-message  send a notification to every subscriber\n"
@@ -137,6 +138,39 @@ int serve(std::vector<std::string> args) {
   return 0;
 }
 
+const char* const kRecoverUsage =
+    "usage: tivrel-server recover --data-dir DIR [--signing-key FILE]\n"
+    "  keeps a damaged SQLite file (DIR/tivrel.sqlite3) or signing key aside as\n"
+    "  <name>.corrupt-<time>; the storage is replaced by the rows that can still be read\n"
+    "  from it, the key by a new one (tokens signed with the old key are refused and clients\n"
+    "  renew them). Files that are sound are left alone. Run it while no server uses DIR.\n";
+
+int recover(std::vector<std::string> args) {
+  if (wantsHelp(args)) {
+    std::cout << kRecoverUsage;
+    return 0;
+  }
+  auto options = takeOptions(args, {"--data-dir", "--signing-key"});
+  if (!args.empty() || options["--data-dir"].empty()) {
+    std::cerr << kRecoverUsage;
+    return 2;
+  }
+  ServerConfig config;
+  config.dataDir = options["--data-dir"];
+  config.signingKeyFile = options["--signing-key"];
+  std::vector<DamagedOwnFile> found;
+  try {
+    checkOwnFiles(config, true, found);
+  } catch (const std::exception& failure) {
+    std::cerr << "recovery failed: " << failure.what() << "\n";
+    return 1;
+  }
+  if (found.empty()) std::cout << "nothing is damaged\n";
+  for (const auto& file : found)
+    std::cout << file.path << ": kept as " << file.keptAs << "; " << file.outcome << "\n";
+  return 0;
+}
+
 // An admin command on the storage named by --data-dir or --db.
 int admin(std::vector<std::string> args,
           const std::function<int(Storage&, const AdminArgs&)>& command) {
@@ -151,8 +185,7 @@ int admin(std::vector<std::string> args,
     if (!options["--db"].empty()) {
       storage = openPostgresStorage(options["--db"], 1);
     } else if (!options["--data-dir"].empty()) {
-      storage = openSqliteStorage(
-          (std::filesystem::path(options["--data-dir"]) / "tivrel.sqlite3").string());
+      storage = openSqliteStorage(sqliteStoragePath(options["--data-dir"]));
     } else {
       std::cerr << "give the storage: --data-dir DIR or --db postgresql://...\n";
       return 2;
@@ -175,6 +208,7 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "serve") return serve(args);
+  if (command == "recover") return recover(args);
   const std::map<std::string, std::function<int(Storage&, const AdminArgs&)>> commands = {
       {"schedule", adminSchedule},
       {"set-version", adminSetVersion},

@@ -38,7 +38,7 @@ std::unique_ptr<Storage> openStorage(const ServerConfig& config) {
   if (!config.databaseUrl.empty())
     return openPostgresStorage(config.databaseUrl, config.databasePool);
   std::filesystem::create_directories(config.dataDir);
-  return openSqliteStorage((std::filesystem::path(config.dataDir) / "tivrel.sqlite3").string());
+  return openSqliteStorage(sqliteStoragePath(config.dataDir));
 }
 
 // Refusals that the HTTP layer makes itself (no route, body too large) answer JSON as well.
@@ -68,6 +68,7 @@ void answerJsonErrors(httplib::Server& http) {
 
 struct Server::Impl {
   ServerConfig config;
+  std::vector<DamagedOwnFile> damaged;
   std::unique_ptr<Storage> storage;
   std::unique_ptr<Accounts> accounts;
   std::unique_ptr<ServiceContext> context;
@@ -81,6 +82,7 @@ struct Server::Impl {
 
   bool open() {
     try {
+      checkOwnFiles(config, config.repairDamagedFiles, damaged);
       storage = openStorage(config);
       accounts = std::make_unique<Accounts>(config, *storage);
     } catch (const std::exception& failure) {
@@ -165,6 +167,8 @@ void Server::stop() {
 }
 
 int Server::port() const { return impl_->port; }
+
+const std::vector<DamagedOwnFile>& Server::damagedFiles() const { return impl_->damaged; }
 
 std::string Server::baseUrl() const {
   return "http://" + impl_->config.listenHost + ":" + std::to_string(impl_->port);

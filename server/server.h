@@ -3,7 +3,9 @@
 // ephemeral port) and the thin main in server/main.cpp serves it to many players.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "server/own_files.h"
 #include "server/server_config.h"
 
 namespace tivrel::server {
@@ -24,6 +26,9 @@ class Server {
   int port() const;
   /// "http://host:port".
   std::string baseUrl() const;
+  /// The damaged files of its own that start() found (kept aside and replaced when the
+  /// configuration allows repair).
+  const std::vector<DamagedOwnFile>& damagedFiles() const;
 
  private:
   struct Impl;

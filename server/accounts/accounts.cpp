@@ -14,8 +14,7 @@ constexpr const char* kGoogleAccounts = "_google_accounts";
 constexpr std::size_t kUidBytes = 21;
 
 SigningKey signingKeyFor(const ServerConfig& config) {
-  std::string path = config.signingKeyFile;
-  if (path.empty() && !config.dataDir.empty()) path = config.dataDir + "/signing-key.pem";
+  const std::string path = signingKeyPath(config);
   if (!path.empty()) return SigningKey::loadOrCreate(path);
   log::warning(
       "[Accounts] No data folder: tokens are signed with a key that ends with this process");

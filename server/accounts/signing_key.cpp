@@ -46,14 +46,22 @@ std::string toPem(EVP_PKEY* pkey) {
   return pem;
 }
 
-EVP_PKEY* fromPem(const std::string& pem, const std::string& path) {
+// The Ed25519 key in this PEM text; none when it holds none.
+EVP_PKEY* parsePem(const std::string& pem) {
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   EVP_PKEY* pkey = bio ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
   BIO_free(bio);
-  if (!pkey || EVP_PKEY_get_base_id(pkey) != EVP_PKEY_ED25519) {
+  if (pkey && EVP_PKEY_get_base_id(pkey) != EVP_PKEY_ED25519) {
     EVP_PKEY_free(pkey);
-    throw std::runtime_error("the signing key file " + path + " does not hold an Ed25519 key");
+    return nullptr;
   }
+  return pkey;
+}
+
+EVP_PKEY* fromPem(const std::string& pem, const std::string& path) {
+  EVP_PKEY* pkey = parsePem(pem);
+  if (!pkey)
+    throw std::runtime_error("the signing key file " + path + " does not hold an Ed25519 key");
   return pkey;
 }
 
@@ -136,6 +144,27 @@ SigningKey SigningKey::loadOrCreate(const std::string& path) {
   }
   key->pkey = fromPem(readPrivateFile(path), path);
   return SigningKey(std::move(key));
+}
+
+std::optional<std::string> SigningKey::damage(const std::string& path) {
+  if (::access(path.c_str(), F_OK) != 0) return std::nullopt;
+  std::string pem;
+  try {
+    pem = readPrivateFile(path);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;  // not readable as the owner's private file: not a damaged key
+  }
+  if (pem.empty()) return "it is empty";
+  EVP_PKEY* pkey = parsePem(pem);
+  if (!pkey) return "it holds no Ed25519 key";
+  EVP_PKEY_free(pkey);
+  return std::nullopt;
+}
+
+std::string signingKeyPath(const ServerConfig& config) {
+  if (!config.signingKeyFile.empty()) return config.signingKeyFile;
+  if (config.dataDir.empty()) return {};
+  return config.dataDir + "/signing-key.pem";
 }
 
 SigningKey SigningKey::ephemeral() {

@@ -3,8 +3,11 @@
 // start in a file readable by its owner only; every instance that shares the file issues
 // tokens the others accept.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "server/server_config.h"
 
 namespace tivrel::server {
 
@@ -15,6 +18,10 @@ class SigningKey {
   static SigningKey loadOrCreate(const std::string& path);
   /// A key that lives only in memory (tokens die with the process).
   static SigningKey ephemeral();
+  /// What is wrong with the key file at path when it exists and can be read but holds no
+  /// Ed25519 key (empty, cut short, garbage); none otherwise (a missing or unreadable file
+  /// is loadOrCreate's to report).
+  static std::optional<std::string> damage(const std::string& path);
 
   SigningKey(SigningKey&&) noexcept;
   SigningKey& operator=(SigningKey&&) noexcept;
@@ -33,5 +40,9 @@ class SigningKey {
   explicit SigningKey(std::unique_ptr<Key> key);
   std::unique_ptr<Key> key_;
 };
+
+/// The key file of this configuration: the one given, else signing-key.pem in the data folder;
+/// empty when there is neither (the key is then ephemeral).
+std::string signingKeyPath(const ServerConfig& config);
 
 }  // namespace tivrel::server

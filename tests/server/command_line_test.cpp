@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "backends.h"
 
@@ -64,6 +67,41 @@ TEST(CommandLine, ShowPrintsWhatIsStoredInTheDataFolder) {
       runCommand("show --data-dir " + database.dataDir().string() + " todays_words solo");
   EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
   EXPECT_EQ(Json::parse(outcome.output, nullptr, false), (Json{{"word", "שלום"}}));
+}
+
+std::string contentOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A standalone server never replaces a damaged file by itself: it refuses to start, naming the
+// file and the command that keeps it aside and goes on with what can be read.
+TEST(CommandLine, ServeRefusesADamagedFileAndRecoverKeepsItAside) {
+  for (const char* name : {"tivrel.sqlite3", "signing-key.pem"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const auto damaged = dir.path() / name;
+    std::ofstream(damaged, std::ios::binary) << std::string(8192, 'z');
+    std::filesystem::permissions(
+        damaged, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string data = " --data-dir " + dir.path().string();
+
+    const auto refused = runCommand("serve --listen 127.0.0.1:0" + data);
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find(damaged.string() + " is damaged"), std::string::npos)
+        << refused.output;
+    EXPECT_NE(refused.output.find("tivrel-server recover" + data), std::string::npos)
+        << refused.output;
+    EXPECT_EQ(contentOf(damaged), std::string(8192, 'z')) << "left as it was";
+
+    const auto recovered = runCommand("recover" + data);
+    EXPECT_EQ(recovered.exitCode, 0) << recovered.output;
+    EXPECT_NE(
+        recovered.output.find(damaged.string() + ": kept as " + damaged.string() + ".corrupt-"),
+        std::string::npos)
+        << recovered.output;
+    EXPECT_EQ(runCommand("recover" + data).output, "nothing is damaged\n") << "recovered once";
+  }
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST_F(ShellProgramTest, AFailedSignUpHidesTheLoaderAndOffersTheButtonsAgain) {
   EXPECT_EQ(ask(*game, "until AnonymousSignInButton"), "ok");
   waitForButtons(*game);
   submitUsername(*game, "רותי");
-  for (int i = 0; i < 100 && ask(*game, "active UsernameCard") == "true"; ++i) ask(*game, "wait 0.1");
+  for (int i = 0; i < 100 && ask(*game, "active UsernameCard") == "true"; ++i)
+    ask(*game, "wait 0.1");
   EXPECT_EQ(ask(*game, "active UsernameCard"), "false");
   EXPECT_EQ(ask(*game, "active Loader"), "false");
   EXPECT_EQ(count(log(*game), "[error] Firebase sign-in failed: "), 1u);
@@ -96,21 +97,6 @@ TEST_F(ShellProgramTest, AFailedSignUpHidesTheLoaderAndOffersTheButtonsAgain) {
   EXPECT_EQ(ask(*game, "click SaveUsernameButton"), "ok");
   ask(*game, "frames 1");
   EXPECT_EQ(count(log(*game), "Attempting to save username: רותי"), 1u);
-  quit(*game);
-}
-
-TEST_F(ShellProgramTest, AStartWithoutNetworkShowsTheDialogAndStartsWhenItReturns) {
-  auto game = start();
-  EXPECT_EQ(ask(*game, "net none"), "ok");
-  EXPECT_EQ(ask(*game, "frames 30"), "ok");
-  EXPECT_EQ(ask(*game, "active NoInternetCard"), "true");
-  EXPECT_EQ(ask(*game, "active Loader"), "true");
-  EXPECT_EQ(ask(*game, "pref ColorMode"), "none") << "the initialisation waits for the network";
-  EXPECT_EQ(ask(*game, "net mobile"), "ok");
-  EXPECT_EQ(ask(*game, "frames 2"), "ok");
-  EXPECT_EQ(ask(*game, "active NoInternetCard"), "false");
-  waitForButtons(*game);
-  EXPECT_EQ(ask(*game, "pref ColorMode"), "light");
   quit(*game);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/game_setup.h"
 #include "platform/desktop/google_signin/desktop_google_signin.h"
+#include "platform/app_info.h"
 #include "platform/preferences.h"
 #include "platform/resources.h"
 #include "tests/shell/shell_fixture.h"
@@ -175,6 +176,32 @@ TEST_F(UnfinishedGoogleSignInTest, TheGuestButtonCancelsTheBrowserAndSignsTheGue
                                            "the ANONYMOUS sign-in was chosen instead")
                 .size(),
             1u);
+}
+
+// The remote service's network lost on one screen: each screen loaded after that shows its
+// own dialog at once, although the connectivity has not changed since.
+TEST_F(ShellSceneTest, AScreenLoadedWithoutNetworkShowsItsDialog) {
+  ASSERT_TRUE(engine.loadSceneNow("SplashScreen")) << engine.lastSceneError();
+  Ref<AppHandler> shell(engine.findWithTag("AppHandler")->getComponent<AppHandler>());
+  stepUntil([&] {
+    return button("AnonymousSignInButton") && button("AnonymousSignInButton")->interactable();
+  });
+  shell->startRoutine(shell->ChooseSignIn(loginType::ANONYMOUS, "שירה"));
+  stepUntil([&] { return engine.sceneName() == "MainScene"; });
+  appinfo::setReachabilityOverride(appinfo::Reachability::NotReachable);
+  engine.step();
+  EXPECT_NE(engine.findByName("NoInternetCard"), nullptr);
+  for (const char* scene : {"GameScene", "SettingsScene", "MainScene"}) {
+    SCOPED_TRACE(scene);
+    engine.loadScene(scene);
+    stepUntil([&] { return engine.sceneName() == scene; });
+    engine.step();
+    EXPECT_NE(engine.findByName("NoInternetCard"), nullptr);
+  }
+  appinfo::setReachabilityOverride(appinfo::Reachability::ViaLocalAreaNetwork);
+  engine.step();
+  EXPECT_EQ(engine.findByName("NoInternetCard"), nullptr);
+  appinfo::setReachabilityOverride(std::nullopt);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/desktop/preferences/preference_store.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -8,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/desktop/datafolder/kept_aside.h"
 #include "platform/desktop/preferences/atomic_file.h"
 #include "platform/log.h"
 
@@ -90,13 +90,8 @@ void PreferenceStore::load() {
 }
 
 void PreferenceStore::moveAside(const std::string& reason) {
-  auto seconds = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  std::string aside = path_ + ".corrupt-" + std::to_string(seconds.time_since_epoch().count());
+  const std::string aside = keptAsideName(path_);
   std::error_code ec;
-  for (int n = 2; fs::exists(aside, ec); ++n) {
-    aside = path_ + ".corrupt-" + std::to_string(seconds.time_since_epoch().count()) + "-" +
-            std::to_string(n);
-  }
   fs::rename(path_, aside, ec);
   if (ec) {
     log::warning(kLogPrefix + path_ + " " + reason + " and cannot be moved aside (" + ec.message() +
