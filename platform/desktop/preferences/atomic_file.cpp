@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -66,6 +67,17 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
   }
   syncFolder(fs::path(path).parent_path());
   return true;
+}
+
+std::optional<std::string> moveFileAside(const std::string& path, std::string_view label) {
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  const std::string stem = path + "." + std::string(label) + "-" + std::to_string(seconds.time_since_epoch().count());
+  std::string aside = stem;
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = stem + "-" + std::to_string(n);
+  if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+  syncFolder(fs::path(path).parent_path());
+  return aside;
 }
 
 void removeStaleTemporaries(const std::string& path) {

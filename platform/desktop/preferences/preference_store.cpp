@@ -1,6 +1,7 @@
 #include "platform/desktop/preferences/preference_store.h"
 
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -90,19 +91,11 @@ void PreferenceStore::load() {
 }
 
 void PreferenceStore::moveAside(const std::string& reason) {
-  auto seconds = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  std::string aside = path_ + ".corrupt-" + std::to_string(seconds.time_since_epoch().count());
-  std::error_code ec;
-  for (int n = 2; fs::exists(aside, ec); ++n) {
-    aside = path_ + ".corrupt-" + std::to_string(seconds.time_since_epoch().count()) + "-" +
-            std::to_string(n);
-  }
-  fs::rename(path_, aside, ec);
-  if (ec) {
-    log::warning(kLogPrefix + path_ + " " + reason + " and cannot be moved aside (" + ec.message() +
-                 "); starting empty");
+  if (const auto aside = moveFileAside(path_, "corrupt")) {
+    log::warning(kLogPrefix + path_ + " " + reason + "; kept as " + *aside + ", starting empty");
   } else {
-    log::warning(kLogPrefix + path_ + " " + reason + "; kept as " + aside + ", starting empty");
+    log::warning(kLogPrefix + path_ + " " + reason + " and cannot be moved aside (" +
+                 std::strerror(errno) + "); starting empty");
   }
 }
 
