@@ -76,6 +76,9 @@ class AppHandler : public Component {
   /// Stepped routine: waits for the backend, then signs in with the saved login or offers the
   /// sign-in buttons; tells the player when the device lacks what the backend needs.
   Routine InitSignInPopup();
+  /// Tries the saved login again after the automatic sign-in failed for now (the retry
+  /// button's command): the retry offer gives way to the loader.
+  void RetrySavedLogin();
   /// Stores the login of a finished sign-in under "SavedLogin" and flushes the store.
   void SaveLogin(const std::string& userId, tivrel::loginType loginType);
   /// The stored login; none when absent or empty. Throws std::invalid_argument on bad text.
@@ -149,7 +152,19 @@ class AppHandler : public Component {
   static void TurnOnSignInButtons();
   /// Hides the loader and shows the message that the game cannot reach its services here.
   static void ShowStartupFailure(const std::string& reason);
+  /// Signs in again with the saved login; the sign-in buttons when it cannot be read.
+  void RestoreSavedLogin();
   void loginWithPreviousSession();
+  /// Whether the authentication client still holds the session of this saved login.
+  bool HoldsSavedSession(const SavedLogin& saved) const;
+  /// After a failed automatic sign-in: a retry while the saved session is still held (the
+  /// service did not answer, or failed), else the sign-in buttons with the notice that the
+  /// saved sign-in could not be restored.
+  void SavedLoginFailed();
+  /// Hides the loader and the sign-in buttons and shows the retry message and button.
+  static void OfferSignInRetry();
+  /// Shows the notice that the saved sign-in could not be restored.
+  static void ShowSignInNotRestored();
   void setErrorLogin(const std::string& error);
 
   Task<std::shared_ptr<User>> SignInFirebaseUser(tivrel::loginType loginType,
@@ -171,6 +186,8 @@ class AppHandler : public Component {
   void ShowForceUpdateDialog();
 
   std::shared_ptr<bool> signInRunning_ = std::make_shared<bool>(false);
+  /// True from the start of the automatic sign-in until its `ChooseSignIn` has begun.
+  bool restoringSavedLogin_ = false;
   /// The stored day that could not be read, logged once.
   std::string unreadableDateLogged_;
 };

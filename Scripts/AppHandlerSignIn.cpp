@@ -55,6 +55,7 @@ std::string AppHandler::loginTypeName(tivrel::loginType type) {
 }
 
 Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
+  const bool restoring = std::exchange(restoringSavedLogin_, false);
   if (*signInRunning_) {
     log::warning("[AppHandler] A sign-in is already running; the " + loginTypeName(loginType) +
                  " sign-in asked for now is ignored");
@@ -67,6 +68,10 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
   if (!result.ok() || !result.value()) {
     log::error("Firebase sign-in failed: " +
                (result.ok() ? std::string() : result.error().message));
+    if (restoring) {
+      SavedLoginFailed();
+      co_return;
+    }
     TurnOnSignInButtons();
     // A failed sign-up closes its popup, whose save button has given up its action, so
     // that the sign-in buttons are what the player sees again.
