@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/crypto.h"
 #include "server/words/game_day.h"
@@ -24,10 +25,11 @@ class PlayerProgramTest : public ShellProgramTest {
     return server::drawWordPair(*words, server::gameDay(std::chrono::system_clock::now()));
   }
   /// Signs a new player up anonymously at the game's UTC `now` and closes the main screen's
-  /// first-run information popup.
+  /// first-run information popup; the program started with more options if given.
   std::unique_ptr<Program> signedUpAt(const std::string& now,
-                                      const std::string& username = "שחקן1") {
-    auto game = start();
+                                      const std::string& username = "שחקן1",
+                                      const std::vector<std::string>& moreArgs = {}) {
+    auto game = start(moreArgs);
     EXPECT_EQ(ask(*game, "clock " + now), "ok");
     EXPECT_EQ(ask(*game, "net lan"), "ok");
     EXPECT_EQ(ask(*game, "until AnonymousSignInButton"), "ok");
