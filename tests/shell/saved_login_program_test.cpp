@@ -1,6 +1,6 @@
 // The real program, headless, coming back to a saved login that cannot be used as it is: a
-// guest's session file missing or damaged, the service down at the start, and the saved
-// login itself lost with the preferences. None of them costs the player the account or its
+// guest's session file missing, damaged or refused by the service, the service down at the
+// start, and the saved login itself lost with the preferences. None of them costs the player the account or its
 // progress.
 #include <gtest/gtest.h>
 
@@ -62,7 +62,16 @@ struct SessionDamage {
   // What the session file holds at the next start: none for a missing file, else a function
   // of what it held.
   std::optional<std::string> (*damage)(const std::string& kept);
+  // How the file is kept aside: unreadable ("corrupt"), or refused by the service.
+  const char* asideAs;
 };
+
+// The kept session with a refresh token the service never issued.
+std::optional<std::string> withAnUnknownToken(const std::string& kept) {
+  auto session = nlohmann::json::parse(kept);
+  session["refreshToken"] = "a-token-the-service-never-issued";
+  return session.dump();
+}
 
 class UnreadableSessionTest : public SavedLoginProgramTest,
                               public ::testing::WithParamInterface<SessionDamage> {};
@@ -86,10 +95,8 @@ TEST_P(UnreadableSessionTest, TheSavedGuestLoginIsNotReplacedByANewAccount) {
   EXPECT_EQ(ask(*game, "active SignInNotRestoredMessage"), "true");
   EXPECT_EQ(ask(*game, "text SignInNotRestoredMessage"), "לא הצלחנו לשחזר את ההתחברות הקודמת");
   EXPECT_EQ(ask(*game, "pref SavedLogin"), saved);
-  const auto lines = log(*game);
-  EXPECT_EQ(count(lines, "[FirebaseSignIn] Trying to sign in"), 0u);
-  EXPECT_EQ(count(lines, "Signed in as"), 0u) << "no account is made";
-  if (damaged) EXPECT_EQ(keptAside("auth-session.json", "corrupt"), std::vector<std::string>{*damaged});
+  EXPECT_EQ(count(log(*game), "Signed in as"), 0u) << "no account is made";
+  if (damaged) EXPECT_EQ(keptAside("auth-session.json", GetParam().asideAs), std::vector<std::string>{*damaged});
   EXPECT_EQ(ask(*game, "click AnonymousSignInButton"), "ok") << "the sign-in buttons are offered";
   quit(*game);
 }
@@ -97,12 +104,15 @@ TEST_P(UnreadableSessionTest, TheSavedGuestLoginIsNotReplacedByANewAccount) {
 INSTANTIATE_TEST_SUITE_P(
     Damages, UnreadableSessionTest,
     ::testing::Values(
-        SessionDamage{"Missing", [](const std::string&) { return std::optional<std::string>(); }},
-        SessionDamage{"Empty", [](const std::string&) { return std::optional<std::string>(""); }},
+        SessionDamage{"Missing", [](const std::string&) { return std::optional<std::string>(); }, ""},
+        SessionDamage{"Empty", [](const std::string&) { return std::optional<std::string>(""); }, "corrupt"},
         SessionDamage{"Truncated",
-                      [](const std::string& kept) { return std::optional<std::string>(kept.substr(0, kept.size() / 2)); }},
+                      [](const std::string& kept) { return std::optional<std::string>(kept.substr(0, kept.size() / 2)); },
+                      "corrupt"},
         SessionDamage{"Garbage",
-                      [](const std::string&) { return std::optional<std::string>("\x01\x02 not a session \xff"); }}),
+                      [](const std::string&) { return std::optional<std::string>("\x01\x02 not a session \xff"); },
+                      "corrupt"},
+        SessionDamage{"RefusedByTheService", withAnUnknownToken, "refused"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavedLoginProgramTest, AServiceDownAtTheStartOffersARetryThatSignsTheSameGuestIn) {
