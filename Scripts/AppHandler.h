@@ -160,7 +160,7 @@ class AppHandler : public Component {
   /// After a failed automatic sign-in: a retry while the saved session is still held (the
   /// service did not answer, or failed), else the sign-in buttons with the notice that the
   /// saved sign-in could not be restored.
-  void SavedLoginFailed();
+  void SavedLoginFailed(const SavedLogin& saved);
   /// Hides the loader and the sign-in buttons and shows the retry message and button.
   static void OfferSignInRetry();
   /// Shows the notice that the saved sign-in could not be restored.
@@ -186,8 +186,9 @@ class AppHandler : public Component {
   void ShowForceUpdateDialog();
 
   std::shared_ptr<bool> signInRunning_ = std::make_shared<bool>(false);
-  /// True from the start of the automatic sign-in until its `ChooseSignIn` has begun.
-  bool restoringSavedLogin_ = false;
+  /// The saved login being restored, from the start of the automatic sign-in until its
+  /// `ChooseSignIn` has begun.
+  std::optional<SavedLogin> restoringSavedLogin_;
   /// The stored day that could not be read, logged once.
   std::string unreadableDateLogged_;
 };

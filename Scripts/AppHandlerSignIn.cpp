@@ -55,7 +55,7 @@ std::string AppHandler::loginTypeName(tivrel::loginType type) {
 }
 
 Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
-  const bool restoring = std::exchange(restoringSavedLogin_, false);
+  const std::optional<SavedLogin> restoring = std::exchange(restoringSavedLogin_, std::nullopt);
   if (*signInRunning_) {
     log::warning("[AppHandler] A sign-in is already running; the " + loginTypeName(loginType) +
                  " sign-in asked for now is ignored");
@@ -69,7 +69,7 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     log::error("Firebase sign-in failed: " +
                (result.ok() ? std::string() : result.error().message));
     if (restoring) {
-      SavedLoginFailed();
+      SavedLoginFailed(*restoring);
       co_return;
     }
     TurnOnSignInButtons();

@@ -104,9 +104,17 @@ void AppHandler::RestoreSavedLogin() {
   }
 }
 
-void AppHandler::TurnOnSignInButtons() {
-  // Every loader of the sign-in scene: the start's own and the sign-up popup's save button's.
+namespace {
+
+// Every loader of the sign-in scene: the start's own and the sign-up popup's save button's.
+void hideLoaders() {
   while (Object* loader = Engine::current().findByName("Loader")) loader->setActive(false);
+}
+
+}  // namespace
+
+void AppHandler::TurnOnSignInButtons() {
+  hideLoaders();
   Object* buttons = Engine::current().findByName("SignInButtons");
   if (!buttons) return;
   for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);
@@ -132,7 +140,7 @@ void AppHandler::loginWithPreviousSession() {
     TurnOnSignInButtons();
     return;
   }
-  restoringSavedLogin_ = true;
+  restoringSavedLogin_ = saved;
   startRoutine(ChooseSignIn(type, std::nullopt));
 }
 
@@ -153,29 +161,25 @@ bool usernamePopupOpen() {
 
 }  // namespace
 
-void AppHandler::SavedLoginFailed() {
+void AppHandler::SavedLoginFailed(const SavedLogin& saved) {
   if (usernamePopupOpen()) {
     TurnOnSignInButtons();
     return;
   }
-  std::optional<SavedLogin> saved;
-  try {
-    saved = GetSavedLogin();
-  } catch (const std::exception&) {
-  }
-  if (saved && HoldsSavedSession(*saved)) {
-    log::warning("[AppHandler] The automatic sign-in of user " + saved->userId +
+  if (HoldsSavedSession(saved)) {
+    log::warning("[AppHandler] The automatic sign-in of user " + saved.userId +
                  " failed for now; its session is kept and a retry is offered");
     OfferSignInRetry();
     return;
   }
-  log::warning("[AppHandler] The saved sign-in could not be restored: its session has ended");
+  log::warning("[AppHandler] The saved sign-in of user " + saved.userId +
+               " could not be restored: its session is gone or was refused");
   ShowSignInNotRestored();
   TurnOnSignInButtons();
 }
 
 void AppHandler::OfferSignInRetry() {
-  while (Object* loader = Engine::current().findByName("Loader")) loader->setActive(false);
+  hideLoaders();
   if (Object* buttons = Engine::current().findByName("SignInButtons")) buttons->setActive(false);
   Functions::toggleAllChildrenOfTag("SignInRetry", true);
 }

@@ -134,9 +134,15 @@ TEST_F(SavedLoginProgramTest, AServiceDownAtTheStartOffersARetryThatSignsTheSame
   const std::string saved = guestWithAWin(remote);
   service->stop();
   service.reset();
+  // The dark layout has the retry of its own.
+  const std::string preferences = dataDir() + "/preferences.json";
+  auto stored = nlohmann::json::parse(readFile(preferences));
+  stored["ColorMode"] = "dark";
+  writeFile(preferences, stored.dump());
 
   auto game = restart(remote);
   EXPECT_EQ(ask(*game, "until RetrySignInButton 30"), "ok");
+  EXPECT_EQ(ask(*game, "sprite RetrySignInButton"), "Images/SplashScreen/Dark/saveUsernameButton");
   EXPECT_EQ(ask(*game, "text SignInRetryMessage"), "אין כרגע קשר עם שרת המשחק. החשבון שלך שמור, נסו שוב.");
   EXPECT_EQ(ask(*game, "active AnonymousSignInButton"), "false") << "no sign-in buttons";
   EXPECT_EQ(ask(*game, "active Loader"), "false");
