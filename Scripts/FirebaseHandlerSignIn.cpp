@@ -134,20 +134,23 @@ Task<std::shared_ptr<User>> FirebaseHandler::HandleFirestoreUser(
     if (!read) co_return read.error();
     const db::Document& document = read.value();
     const auto deleted = document.fields.find("deleted");
-    const bool wasDeleted = deleted != document.fields.end() && deleted->is_boolean() && deleted->get<bool>();
+    const bool wasDeleted =
+        deleted != document.fields.end() && deleted->is_boolean() && deleted->get<bool>();
     if (document.exists && !wasDeleted) {
       const auto games = document.fields.find("games");
       const std::string gamesText = games == document.fields.end() ? ""
                                     : games->is_string()           ? games->get<std::string>()
                                                                    : games->dump();
-      log::info("[FirebaseSignIn] User " + id + " already exists in Firestore with games " + gamesText);
+      log::info("[FirebaseSignIn] User " + id + " already exists in Firestore with games " +
+                gamesText);
       auto stored = std::make_shared<User>(FromFirestoreDocument(document.fields));
       if (anonymous && username && stored->username != username) {
         const auto renamedTask = documents.update("users", id, {{"username", *username}});
         const Result<void> renamed = co_await renamedTask;
         if (!self) co_return Error{"The backend was destroyed."};
         if (!renamed) co_return renamed.error();
-        log::info("[FirebaseSignIn] User " + id + " keeps its progress under the username " + *username);
+        log::info("[FirebaseSignIn] User " + id + " keeps its progress under the username " +
+                  *username);
         stored->username = username;
       }
       user_ = std::move(stored);
@@ -155,8 +158,10 @@ Task<std::shared_ptr<User>> FirebaseHandler::HandleFirestoreUser(
       co_return user_;
     }
     const std::string photo = firebaseUser.photoUrl.value_or("");
-    log::info("[FirebaseSignIn] User " + id + " does not exist in Firestore, creating a new one with loginType " +
-              std::string(loginTypeName(loginType)) + ", username " + username.value_or("") + ", and photo " + photo);
+    log::info("[FirebaseSignIn] User " + id +
+              " does not exist in Firestore, creating a new one with loginType " +
+              std::string(loginTypeName(loginType)) + ", username " + username.value_or("") +
+              ", and photo " + photo);
     std::optional<std::string> name = username;
     if (!anonymous && !name) {
       if (firebaseUser.displayName.empty()) {
@@ -164,7 +169,8 @@ Task<std::shared_ptr<User>> FirebaseHandler::HandleFirestoreUser(
       }
       name = firstWord(firebaseUser.displayName);
     }
-    user_ = std::make_shared<User>(loginType, id, name, anonymous ? "" : firebaseUser.email, anonymous ? "" : photo);
+    user_ = std::make_shared<User>(loginType, id, name, anonymous ? "" : firebaseUser.email,
+                                   anonymous ? "" : photo);
     deletedUserIds_.erase(id);
     const std::shared_ptr<User> created = user_;
     // A deleted account's document is blank, so it is replaced whole; otherwise the document
@@ -180,7 +186,8 @@ Task<std::shared_ptr<User>> FirebaseHandler::HandleFirestoreUser(
     if (!wasCreated) co_return wasCreated.error();
     if (wasCreated.value()) co_return created;
     if (!self) co_return Error{"The backend was destroyed."};
-    log::warning("[FirebaseSignIn] User " + id + " was created meanwhile by another sign-in; loading it");
+    log::warning("[FirebaseSignIn] User " + id +
+                 " was created meanwhile by another sign-in; loading it");
   }
   co_return Error{"The user document of " + id + " keeps changing during the sign-in."};
 }

@@ -45,7 +45,8 @@ AppHandler* UiHandler::signInShell() {
 }
 
 void UiHandler::startSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
-  if (AppHandler* shell = signInShell()) startRoutine(shell->ChooseSignIn(loginType, std::move(username)));
+  if (AppHandler* shell = signInShell())
+    startRoutine(shell->ChooseSignIn(loginType, std::move(username)));
 }
 
 void UiHandler::GoogleSignIn() {

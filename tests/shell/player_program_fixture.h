@@ -26,8 +26,7 @@ class PlayerProgramTest : public ShellProgramTest {
   }
   /// Signs a new player up anonymously at the game's UTC `now` and closes the main screen's
   /// first-run information popup; the program started with more options if given.
-  std::unique_ptr<Program> signedUpAt(const std::string& now,
-                                      const std::string& username = "שחקן1",
+  std::unique_ptr<Program> signedUpAt(const std::string& now, const std::string& username = "שחקן1",
                                       const std::vector<std::string>& moreArgs = {}) {
     auto game = start(moreArgs);
     EXPECT_EQ(ask(*game, "clock " + now), "ok");

@@ -1,16 +1,15 @@
 // The real program, headless, coming back to a saved login that cannot be used as it is: a
 // guest's session file missing, damaged or refused by the service, the service down at the
-// start, and the saved login itself lost with the preferences. None of them costs the player the account or its
-// progress.
+// start, and the saved login itself lost with the preferences. None of them costs the player the
+// account or its progress.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "server/server.h"
 #include "tests/shell/player_program_fixture.h"
@@ -96,7 +95,9 @@ TEST_P(UnreadableSessionTest, TheSavedGuestLoginIsNotReplacedByANewAccount) {
   EXPECT_EQ(ask(*game, "text SignInNotRestoredMessage"), "לא הצלחנו לשחזר את ההתחברות הקודמת");
   EXPECT_EQ(ask(*game, "pref SavedLogin"), saved);
   EXPECT_EQ(count(log(*game), "Signed in as"), 0u) << "no account is made";
-  if (damaged) EXPECT_EQ(keptAside("auth-session.json", GetParam().asideAs), std::vector<std::string>{*damaged});
+  if (damaged)
+    EXPECT_EQ(keptAside("auth-session.json", GetParam().asideAs),
+              std::vector<std::string>{*damaged});
   EXPECT_EQ(ask(*game, "click AnonymousSignInButton"), "ok") << "the sign-in buttons are offered";
   quit(*game);
 }
@@ -104,13 +105,19 @@ TEST_P(UnreadableSessionTest, TheSavedGuestLoginIsNotReplacedByANewAccount) {
 INSTANTIATE_TEST_SUITE_P(
     Damages, UnreadableSessionTest,
     ::testing::Values(
-        SessionDamage{"Missing", [](const std::string&) { return std::optional<std::string>(); }, ""},
-        SessionDamage{"Empty", [](const std::string&) { return std::optional<std::string>(""); }, "corrupt"},
+        SessionDamage{"Missing", [](const std::string&) { return std::optional<std::string>(); },
+                      ""},
+        SessionDamage{"Empty", [](const std::string&) { return std::optional<std::string>(""); },
+                      "corrupt"},
         SessionDamage{"Truncated",
-                      [](const std::string& kept) { return std::optional<std::string>(kept.substr(0, kept.size() / 2)); },
+                      [](const std::string& kept) {
+                        return std::optional<std::string>(kept.substr(0, kept.size() / 2));
+                      },
                       "corrupt"},
         SessionDamage{"Garbage",
-                      [](const std::string&) { return std::optional<std::string>("\x01\x02 not a session \xff"); },
+                      [](const std::string&) {
+                        return std::optional<std::string>("\x01\x02 not a session \xff");
+                      },
                       "corrupt"},
         SessionDamage{"RefusedByTheService", withAnUnknownToken, "refused"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -143,14 +150,16 @@ TEST_F(SavedLoginProgramTest, AServiceDownAtTheStartOffersARetryThatSignsTheSame
   auto game = restart(remote);
   EXPECT_EQ(ask(*game, "until RetrySignInButton 30"), "ok");
   EXPECT_EQ(ask(*game, "sprite RetrySignInButton"), "Images/SplashScreen/Dark/saveUsernameButton");
-  EXPECT_EQ(ask(*game, "text SignInRetryMessage"), "אין כרגע קשר עם שרת המשחק. החשבון שלך שמור, נסו שוב.");
+  EXPECT_EQ(ask(*game, "text SignInRetryMessage"),
+            "אין כרגע קשר עם שרת המשחק. החשבון שלך שמור, נסו שוב.");
   EXPECT_EQ(ask(*game, "active AnonymousSignInButton"), "false") << "no sign-in buttons";
   EXPECT_EQ(ask(*game, "active Loader"), "false");
   EXPECT_EQ(ask(*game, "active SignInNotRestoredMessage"), "false");
   EXPECT_EQ(ask(*game, "pref SavedLogin"), saved);
 
   service = serviceAt(port);
-  for (int i = 0; i < 100 && ask(*game, "active NoInternetCard") == "true"; ++i) ask(*game, "wait 0.1");
+  for (int i = 0; i < 100 && ask(*game, "active NoInternetCard") == "true"; ++i)
+    ask(*game, "wait 0.1");
   EXPECT_EQ(ask(*game, "click RetrySignInButton"), "ok");
   EXPECT_EQ(ask(*game, "until NewGameButton 20"), "ok");
   EXPECT_EQ(ask(*game, "pref SavedLogin"), saved);

@@ -71,7 +71,8 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
 
 std::optional<std::string> moveFileAside(const std::string& path, std::string_view label) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  const std::string stem = path + "." + std::string(label) + "-" + std::to_string(seconds.time_since_epoch().count());
+  const std::string stem =
+      path + "." + std::string(label) + "-" + std::to_string(seconds.time_since_epoch().count());
   std::string aside = stem;
   std::error_code ec;
   for (int n = 2; fs::exists(aside, ec); ++n) aside = stem + "-" + std::to_string(n);
