@@ -159,7 +159,8 @@ class AppHandler : public Component {
   bool HoldsSavedSession(const SavedLogin& saved) const;
   /// After a failed automatic sign-in: a retry while the saved session is still held (the
   /// service did not answer, or failed), else the sign-in buttons with the notice that the
-  /// saved sign-in could not be restored.
+  /// saved sign-in could not be restored. A Google sign-in given up in the Google client, or
+  /// one that asks for a username, offers the sign-in buttons.
   void SavedLoginFailed(const SavedLogin& saved);
   /// Hides the loader and the sign-in buttons and shows the retry message and button.
   static void OfferSignInRetry();

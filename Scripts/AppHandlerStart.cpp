@@ -162,7 +162,12 @@ bool usernamePopupOpen() {
 }  // namespace
 
 void AppHandler::SavedLoginFailed(const SavedLogin& saved) {
-  if (usernamePopupOpen()) {
+  // A Google sign-in the player gave up (or that the Google client failed) is the player's
+  // to start again, or to change for another sign-in.
+  const bool googleGivenUp =
+      static_cast<tivrel::loginType>(saved.loginType) == tivrel::loginType::GOOGLE &&
+      !(firebase && firebase->GoogleAccountHeld());
+  if (usernamePopupOpen() || googleGivenUp) {
     TurnOnSignInButtons();
     return;
   }

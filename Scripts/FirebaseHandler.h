@@ -174,6 +174,9 @@ class FirebaseHandler : public Component {
   /// The user whose session the authentication client holds (kept from an earlier run, or
   /// signed in since), or none.
   std::optional<AuthUser> SessionUser() const;
+  /// True while the Google sign-in client holds the account of its last sign-in (a sign-in
+  /// the player gave up, or that the client failed, leaves none).
+  bool GoogleAccountHeld() const;
   /// Whole words of the word list, drawn with the shared generator, until the text has at least
   /// minLength characters and at most maxLength. Throws std::invalid_argument when
   /// minLength > 0 and minLength > maxLength - 2, where it might never end.

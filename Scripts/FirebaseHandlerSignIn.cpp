@@ -111,6 +111,10 @@ std::optional<AuthUser> FirebaseHandler::SessionUser() const {
   return auth->currentUser();
 }
 
+bool FirebaseHandler::GoogleAccountHeld() const {
+  return config_.googleSignIn && config_.googleSignIn->currentAccount().has_value();
+}
+
 // The user document is created only where none is stored: a stored one (a guest signing up
 // again on the same account among them) keeps its counters and games, and only the name
 // chosen at the sign-up is written to it. A failed read is a failed sign-in, never "none".
