@@ -79,6 +79,9 @@ class AppHandler : public Component {
   /// Stepped routine: waits for the backend, then signs in with the saved login or offers the
   /// sign-in buttons; tells the player when the device lacks what the backend needs.
   Routine InitSignInPopup();
+  /// Tries the saved login again after the automatic sign-in failed for now (the retry
+  /// button's command): the retry offer gives way to the loader.
+  void RetrySavedLogin();
   /// Stores the login of a finished sign-in under "SavedLogin" and flushes the store.
   void SaveLogin(const std::string& userId, tivrel::loginType loginType);
   /// The stored login; none when absent or empty. Throws std::invalid_argument on bad text.
@@ -159,7 +162,20 @@ class AppHandler : public Component {
   /// Once a run, names on the sign-in screen (and in the log) the service's files that were
   /// found damaged and kept aside at start; with `failed` the start-up failure message follows.
   static void ReportDamagedFiles(bool failed);
+  /// Signs in again with the saved login; the sign-in buttons when it cannot be read.
+  void RestoreSavedLogin();
   void loginWithPreviousSession();
+  /// Whether the authentication client still holds the session of this saved login.
+  bool HoldsSavedSession(const SavedLogin& saved) const;
+  /// After a failed automatic sign-in: a retry while the saved session is still held (the
+  /// service did not answer, or failed), else the sign-in buttons with the notice that the
+  /// saved sign-in could not be restored. A Google sign-in given up in the Google client, or
+  /// one that asks for a username, offers the sign-in buttons.
+  void SavedLoginFailed(const SavedLogin& saved);
+  /// Hides the loader and the sign-in buttons and shows the retry message and button.
+  static void OfferSignInRetry();
+  /// Shows the notice that the saved sign-in could not be restored.
+  static void ShowSignInNotRestored();
   void setErrorLogin(const std::string& error);
 
   Task<std::shared_ptr<User>> SignInFirebaseUser(tivrel::loginType loginType,
@@ -194,6 +210,9 @@ class AppHandler : public Component {
   std::weak_ptr<User> unsentCheckedFor_;
   /// The stored day last warned about (unreadable, or after today).
   std::string storedDateNoted_;
+  /// The saved login being restored, from the start of the automatic sign-in until its
+  /// `ChooseSignIn` has begun.
+  std::optional<SavedLogin> restoringSavedLogin_;
 };
 
 }  // namespace tivrel

@@ -55,6 +55,7 @@ std::string AppHandler::loginTypeName(tivrel::loginType type) {
 }
 
 Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
+  const std::optional<SavedLogin> restoring = std::exchange(restoringSavedLogin_, std::nullopt);
   if (*signInRunning_) {
     const std::string asked = loginTypeName(loginType);
     FirebaseHandler* backend = FirebaseHandler::Instance();
@@ -77,6 +78,10 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
                (result.ok() ? std::string() : result.error().message));
     // A sign-in cancelled for another leaves the screen to that one.
     if (std::exchange(signInReplaced_, false)) co_return;
+    if (restoring) {
+      SavedLoginFailed(*restoring);
+      co_return;
+    }
     TurnOnSignInButtons();
     // A failed sign-up closes its popup, whose save button has given up its action, so
     // that the sign-in buttons are what the player sees again.

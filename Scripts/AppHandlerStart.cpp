@@ -97,6 +97,10 @@ Routine AppHandler::InitSignInPopup() {
     TurnOnSignInButtons();
     co_return;
   }
+  RestoreSavedLogin();
+}
+
+void AppHandler::RestoreSavedLogin() {
   try {
     loginWithPreviousSession();
   } catch (const std::exception& e) {
@@ -105,9 +109,17 @@ Routine AppHandler::InitSignInPopup() {
   }
 }
 
-void AppHandler::TurnOnSignInButtons() {
-  // Every loader of the sign-in scene: the start's own and the sign-up popup's save button's.
+namespace {
+
+// Every loader of the sign-in scene: the start's own and the sign-up popup's save button's.
+void hideLoaders() {
   while (Object* loader = Engine::current().findByName("Loader")) loader->setActive(false);
+}
+
+}  // namespace
+
+void AppHandler::TurnOnSignInButtons() {
+  hideLoaders();
   Object* buttons = Engine::current().findByName("SignInButtons");
   if (!buttons) return;
   for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);
@@ -162,7 +174,81 @@ void AppHandler::ReportDamagedFiles(bool failed) {
 void AppHandler::loginWithPreviousSession() {
   std::optional<SavedLogin> saved = GetSavedLogin();
   if (!saved) throw std::invalid_argument("no saved login");
-  startRoutine(ChooseSignIn(static_cast<tivrel::loginType>(saved->loginType), std::nullopt));
+  const auto type = static_cast<tivrel::loginType>(saved->loginType);
+  // A guest's account lives only in its kept session: without it an anonymous sign-in would
+  // make a new, empty account and save it over the saved login.
+  if (type == tivrel::loginType::ANONYMOUS && !HoldsSavedSession(*saved)) {
+    log::warning("[AppHandler] The saved guest sign-in of user " + saved->userId +
+                 " cannot be restored: its session is missing or unreadable; no new account is "
+                 "made");
+    ShowSignInNotRestored();
+    TurnOnSignInButtons();
+    return;
+  }
+  restoringSavedLogin_ = saved;
+  startRoutine(ChooseSignIn(type, std::nullopt));
+}
+
+bool AppHandler::HoldsSavedSession(const SavedLogin& saved) const {
+  const std::optional<AuthUser> held = firebase ? firebase->SessionUser() : std::nullopt;
+  return held && !saved.userId.empty() && held->uid == saved.userId;
+}
+
+namespace {
+
+bool usernamePopupOpen() {
+  Object* popup = Engine::current().findWithTag("SignInPopup");
+  if (!popup) return false;
+  for (Object* child : popup->children())
+    if (child->activeSelf()) return true;
+  return false;
+}
+
+}  // namespace
+
+void AppHandler::SavedLoginFailed(const SavedLogin& saved) {
+  // A Google sign-in the player gave up (or that the Google client failed) is the player's
+  // to start again, or to change for another sign-in.
+  const bool googleGivenUp =
+      static_cast<tivrel::loginType>(saved.loginType) == tivrel::loginType::GOOGLE &&
+      !(firebase && firebase->GoogleAccountHeld());
+  if (usernamePopupOpen() || googleGivenUp) {
+    TurnOnSignInButtons();
+    return;
+  }
+  if (HoldsSavedSession(saved)) {
+    log::warning("[AppHandler] The automatic sign-in of user " + saved.userId +
+                 " failed for now; its session is kept and a retry is offered");
+    OfferSignInRetry();
+    return;
+  }
+  log::warning("[AppHandler] The saved sign-in of user " + saved.userId +
+               " could not be restored: its session is gone or was refused");
+  ShowSignInNotRestored();
+  TurnOnSignInButtons();
+}
+
+void AppHandler::OfferSignInRetry() {
+  hideLoaders();
+  if (Object* buttons = Engine::current().findByName("SignInButtons")) buttons->setActive(false);
+  Functions::toggleAllChildrenOfTag("SignInRetry", true);
+}
+
+void AppHandler::ShowSignInNotRestored() {
+  Functions::toggleAllChildrenOfTag("SignInNotice", true);
+}
+
+void AppHandler::RetrySavedLogin() {
+  if (signInRunning()) return;
+  log::info("[AppHandler] Trying the saved login again");
+  Object* retry = Engine::current().findWithTag("SignInRetry");
+  if (!retry) return;
+  Functions::toggleAllChildrenOfObject(retry, false);
+  // The loader and the sign-in buttons beside the retry come back as at the start: the
+  // buttons shown, not yet interactable.
+  for (const char* name : {"SignInButtons", "Loader"})
+    if (Object* shown = Functions::FindChildByName(retry->parent(), name)) shown->setActive(true);
+  RestoreSavedLogin();
 }
 
 void AppHandler::SaveLogin(const std::string& userId, tivrel::loginType loginType) {

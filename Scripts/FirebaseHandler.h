@@ -169,11 +169,18 @@ class FirebaseHandler : public Component {
   Task<std::optional<AuthUser>> SignInAnonymouslyAsync();
   /// Apple sign-in is not offered here: logs a warning and answers (none, none) at once.
   Task<std::pair<std::optional<std::string>, std::optional<AuthUser>>> SignInAppleAsync();
-  /// Loads the user document of `firebaseUser`, or (re)creates it when it is missing, deleted,
-  /// or an anonymous sign-in brings a username; the result is the user now held here.
+  /// Loads the user document of `firebaseUser`, or creates it when it is missing (only if
+  /// still absent) or marked deleted; the result is the user now held here. A stored document
+  /// keeps its progress: an anonymous sign-in that brings a username only renames it.
   Task<std::shared_ptr<User>> HandleFirestoreUser(AuthUser firebaseUser,
                                                   tivrel::loginType loginType,
                                                   std::optional<std::string> username);
+  /// The user whose session the authentication client holds (kept from an earlier run, or
+  /// signed in since), or none.
+  std::optional<AuthUser> SessionUser() const;
+  /// True while the Google sign-in client holds the account of its last sign-in (a sign-in
+  /// the player gave up, or that the client failed, leaves none).
+  bool GoogleAccountHeld() const;
   /// Whole words of the word list, drawn with the shared generator, until the text has at least
   /// minLength characters and at most maxLength. Throws std::invalid_argument when
   /// minLength > 0 and minLength > maxLength - 2, where it might never end.

@@ -110,6 +110,18 @@ FirebaseHandler::SignInAppleAsync() {
       std::pair<std::optional<std::string>, std::optional<AuthUser>>());
 }
 
+std::optional<AuthUser> FirebaseHandler::SessionUser() const {
+  if (!auth) return std::nullopt;
+  return auth->currentUser();
+}
+
+bool FirebaseHandler::GoogleAccountHeld() const {
+  return config_.googleSignIn && config_.googleSignIn->currentAccount().has_value();
+}
+
+// The user document is created only where none is stored: a stored one (a guest signing up
+// again on the same account among them) keeps its counters and games, and only the name
+// chosen at the sign-up is written to it. A failed read is a failed sign-in, never "none".
 Task<std::shared_ptr<User>> FirebaseHandler::HandleFirestoreUser(
     AuthUser firebaseUser, tivrel::loginType loginType, std::optional<std::string> username) {
   if (!database) co_return Error{"The backend has not started."};
@@ -120,47 +132,72 @@ Task<std::shared_ptr<User>> FirebaseHandler::HandleFirestoreUser(
   SignInMark mark(signInUnderWay_);
   db::Database& documents = *database;
   const std::string id = firebaseUser.uid;
-  const auto readTask = documents.get("users", id);
-  const Result<db::Document> read = co_await readTask;
-  if (!self) co_return Error{"The backend was destroyed."};
-  if (!read) co_return read.error();
-  const db::Document& document = read.value();
-  const auto deleted = document.fields.find("deleted");
-  const bool create =
-      !document.exists || (loginType == tivrel::loginType::ANONYMOUS && username) ||
-      (deleted != document.fields.end() && deleted->is_boolean() && deleted->get<bool>());
-  if (!create) {
-    const auto games = document.fields.find("games");
-    const std::string gamesText = games == document.fields.end() ? ""
-                                  : games->is_string()           ? games->get<std::string>()
-                                                                 : games->dump();
-    log::info("[FirebaseSignIn] User " + id + " already exists in Firestore with games " +
-              gamesText);
-    user_ = std::make_shared<User>(FromFirestoreDocument(document.fields));
-    deletedUserIds_.erase(id);
-    co_return user_;
-  }
-  const std::string photo = firebaseUser.photoUrl.value_or("");
-  log::info("[FirebaseSignIn] User " + id +
-            " does not exist in Firestore, creating a new one with loginType " +
-            std::string(loginTypeName(loginType)) + ", username " + username.value_or("") +
-            ", and photo " + photo);
   const bool anonymous = loginType == tivrel::loginType::ANONYMOUS;
-  std::optional<std::string> name = username;
-  if (!anonymous && !name) {
-    if (firebaseUser.displayName.empty()) {
-      co_return Error{"User " + id + " has neither a display name nor a username."};
+  // A second round reads the document that another sign-in created between this one's read
+  // and its create.
+  for (int round = 0; round < 2; ++round) {
+    const auto readTask = documents.get("users", id);
+    const Result<db::Document> read = co_await readTask;
+    if (!self) co_return Error{"The backend was destroyed."};
+    if (!read) co_return read.error();
+    const db::Document& document = read.value();
+    const auto deleted = document.fields.find("deleted");
+    const bool wasDeleted =
+        deleted != document.fields.end() && deleted->is_boolean() && deleted->get<bool>();
+    if (document.exists && !wasDeleted) {
+      const auto games = document.fields.find("games");
+      const std::string gamesText = games == document.fields.end() ? ""
+                                    : games->is_string()           ? games->get<std::string>()
+                                                                   : games->dump();
+      log::info("[FirebaseSignIn] User " + id + " already exists in Firestore with games " +
+                gamesText);
+      auto stored = std::make_shared<User>(FromFirestoreDocument(document.fields));
+      if (anonymous && username && stored->username != username) {
+        const auto renamedTask = documents.update("users", id, {{"username", *username}});
+        const Result<void> renamed = co_await renamedTask;
+        if (!self) co_return Error{"The backend was destroyed."};
+        if (!renamed) co_return renamed.error();
+        log::info("[FirebaseSignIn] User " + id + " keeps its progress under the username " +
+                  *username);
+        stored->username = username;
+      }
+      user_ = std::move(stored);
+      deletedUserIds_.erase(id);
+      co_return user_;
     }
-    name = firstWord(firebaseUser.displayName);
+    const std::string photo = firebaseUser.photoUrl.value_or("");
+    log::info("[FirebaseSignIn] User " + id +
+              " does not exist in Firestore, creating a new one with loginType " +
+              std::string(loginTypeName(loginType)) + ", username " + username.value_or("") +
+              ", and photo " + photo);
+    std::optional<std::string> name = username;
+    if (!anonymous && !name) {
+      if (firebaseUser.displayName.empty()) {
+        co_return Error{"User " + id + " has neither a display name nor a username."};
+      }
+      name = firstWord(firebaseUser.displayName);
+    }
+    user_ = std::make_shared<User>(loginType, id, name, anonymous ? "" : firebaseUser.email,
+                                   anonymous ? "" : photo);
+    deletedUserIds_.erase(id);
+    const std::shared_ptr<User> created = user_;
+    // A deleted account's document is blank, so it is replaced whole; otherwise the document
+    // is written only if it is still absent.
+    if (wasDeleted) {
+      const auto writtenTask = documents.set("users", id, ToFirestoreDocument(*created));
+      const Result<void> written = co_await writtenTask;
+      if (!written) co_return written.error();
+      co_return created;
+    }
+    const auto createdTask = documents.createIfAbsent("users", id, ToFirestoreDocument(*created));
+    const Result<bool> wasCreated = co_await createdTask;
+    if (!wasCreated) co_return wasCreated.error();
+    if (wasCreated.value()) co_return created;
+    if (!self) co_return Error{"The backend was destroyed."};
+    log::warning("[FirebaseSignIn] User " + id +
+                 " was created meanwhile by another sign-in; loading it");
   }
-  user_ = std::make_shared<User>(loginType, id, name, anonymous ? "" : firebaseUser.email,
-                                 anonymous ? "" : photo);
-  deletedUserIds_.erase(id);
-  const std::shared_ptr<User> created = user_;
-  const auto writtenTask = documents.set("users", id, ToFirestoreDocument(*created));
-  const Result<void> written = co_await writtenTask;
-  if (!written) co_return written.error();
-  co_return created;
+  co_return Error{"The user document of " + id + " keeps changing during the sign-in."};
 }
 
 std::string FirebaseHandler::GenerateRandomString(std::int32_t minLength, std::int32_t maxLength) {

@@ -112,6 +112,8 @@ class UiHandler : public Component {
   void startEditUsername();
   /// Closes the sign-up popup and makes the sign-in buttons clickable again.
   void closeUsernamePopup();
+  /// Tries the saved login again after the automatic sign-in failed for now.
+  void RetrySignIn();
 
   /// Finds the shell and the scene's controllers, and follows the sign-up popup's input field
   /// as the player types.
@@ -131,6 +133,9 @@ class UiHandler : public Component {
   /// Runs `granted` once a rewarded advertisement has been watched to the end.
   void afterRewardedAd(std::function<void()> granted);
   void startSignIn(tivrel::loginType loginType, std::optional<std::string> username);
+  /// The surviving shell, found again when the one found at the start is gone; null (logged)
+  /// when there is none.
+  AppHandler* signInShell();
   void followSignUpInput();
   /// The sign-in scene's commands, for `describe`.
   void describeSignInCommands(Describer& d);

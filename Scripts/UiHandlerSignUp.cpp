@@ -36,15 +36,17 @@ void UiHandler::followSignUpInput() {
   }
 }
 
-void UiHandler::startSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
+AppHandler* UiHandler::signInShell() {
   // The shell found at the start may have been a reloaded scene's copy, gone after its first
   // frame; the surviving shell is found again then.
   if (!appHandler) appHandler = findShell();
-  if (!appHandler) {
-    log::error("[UiHandler] No shell to sign in with");
-    return;
-  }
-  startRoutine(appHandler->ChooseSignIn(loginType, std::move(username)));
+  if (!appHandler) log::error("[UiHandler] No shell to sign in with");
+  return appHandler.get();
+}
+
+void UiHandler::startSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
+  if (AppHandler* shell = signInShell())
+    startRoutine(shell->ChooseSignIn(loginType, std::move(username)));
 }
 
 void UiHandler::GoogleSignIn() {
@@ -157,6 +159,11 @@ void UiHandler::closeUsernamePopup() {
   for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);
 }
 
+void UiHandler::RetrySignIn() {
+  Functions::playPop(0.15f);
+  if (AppHandler* shell = signInShell()) shell->RetrySavedLogin();
+}
+
 void UiHandler::describeSignInCommands(Describer& d) {
   d.command("GoogleSignIn", [this] { GoogleSignIn(); });
   d.command("AppleSignIn", [this] { AppleSignIn(); });
@@ -170,6 +177,7 @@ void UiHandler::describeSignInCommands(Describer& d) {
   d.command("saveAnonymousUsername", [this](Object* o) { saveAnonymousUsername(fieldOf(o)); });
   d.command("startEditUsername", [this] { startEditUsername(); });
   d.command("closeUsernamePopup", [this] { closeUsernamePopup(); });
+  d.command("RetrySignIn", [this] { RetrySignIn(); });
 }
 
 }  // namespace tivrel

@@ -1,9 +1,5 @@
 #include "platform/cloud/auth_session_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/desktop/preferences/atomic_file.h"
 #include "platform/log.h"
 
 namespace tivrel::cloud {
@@ -43,21 +40,12 @@ std::optional<KeptSession> parse(const std::string& text) {
   return session;
 }
 
-bool writeAll(int fd, const std::string& text) {
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 AuthSessionFile::AuthSessionFile(const std::string& folder)
-    : folder_(folder), path_((std::filesystem::path(folder) / kFileName).string()) {}
+    : folder_(folder), path_((std::filesystem::path(folder) / kFileName).string()) {
+  desktop::removeStaleTemporaries(path_);
+}
 
 std::optional<KeptSession> AuthSessionFile::load() const {
   std::error_code error;
@@ -70,10 +58,7 @@ std::optional<KeptSession> AuthSessionFile::load() const {
     text << in.rdbuf();
     session = parse(text.str());
   }
-  if (!session) {
-    log::warning("Sign-in session file is unreadable; starting signed out");
-    remove();
-  }
+  if (!session) keepAside("corrupt", "it is unreadable");
   return session;
 }
 
@@ -86,19 +71,20 @@ bool AuthSessionFile::save(const KeptSession& session) const {
                {"refreshToken", session.refreshToken}};
   std::error_code dirError;
   std::filesystem::create_directories(folder_, dirError);
-  const std::string temporary = path_ + ".tmp";
-  auto fail = [&](int fd) {
-    log::error(std::string("Could not keep the sign-in session: ") + std::strerror(errno));
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
-    return false;
-  };
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(fd);
-  if (::fchmod(fd, 0600) != 0 || !writeAll(fd, json.dump()) || ::fsync(fd) != 0) return fail(fd);
-  if (::close(fd) != 0) return fail(-1);
-  if (std::rename(temporary.c_str(), path_.c_str()) != 0) return fail(-1);
-  return true;
+  if (desktop::writeFileAtomically(path_, json.dump())) return true;
+  log::error("Could not keep the sign-in session in " + path_);
+  return false;
+}
+
+void AuthSessionFile::keepAside(std::string_view label, const std::string& why) const {
+  std::error_code error;
+  if (!std::filesystem::exists(path_, error)) return;
+  if (const auto aside = desktop::moveFileAside(path_, label)) {
+    log::warning("The sign-in session file " + path_ + " is not used, as " + why + "; kept as " + *aside);
+  } else {
+    log::error("The sign-in session file " + path_ + " is not used, as " + why + ", and cannot be moved aside: " +
+               std::strerror(errno));
+  }
 }
 
 void AuthSessionFile::remove() const {

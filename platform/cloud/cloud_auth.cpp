@@ -98,7 +98,7 @@ Task<void> CloudAuth::signOut() {
     const auto answer = co_await callService(signOutRequest(headers.value()));
     if (!answer) log::warning("Sign-out did not reach the service: " + answer.error().message);
   }
-  endSession();
+  endSession(SessionEnd::SignedOut);
 }
 
 http::Request CloudAuth::refreshRequest(const std::string& refreshToken) const {
@@ -109,10 +109,11 @@ http::Request CloudAuth::signOutRequest(const http::Headers& authorization) cons
   return serviceRequest(endpoint_, http::Method::Post, "/v1/accounts/signout", Json::object(), authorization);
 }
 
-void CloudAuth::endSession() {
+void CloudAuth::endSession(SessionEnd end) {
   session_.reset();
   refreshing_.reset();
-  file_.remove();
+  if (end == SessionEnd::SignedOut) file_.remove();
+  if (end == SessionEnd::Refused) file_.keepAside("refused", "the service refused its token");
 }
 
 Task<http::Headers> CloudAuth::authorization() {
@@ -133,6 +134,8 @@ Task<std::string> CloudAuth::refreshAccessToken() {
   co_return co_await pending;
 }
 
+// Only a refusal of the token itself ends the session; an unreachable service, a timeout or a
+// server error leave it (and its file) as they are, for the next request to renew.
 Task<std::string> CloudAuth::runRefresh() {
   const std::string usedToken = session_->kept.refreshToken;
   const auto answer = co_await http::send(refreshRequest(usedToken));
@@ -142,14 +145,29 @@ Task<std::string> CloudAuth::runRefresh() {
   const auto fields = readServiceAnswer(answer);
   if (!fields) {
     if (answer && refusesTheRefreshToken(answer.value().status)) {
+      const KeptFile kept = takeNewerKeptToken(usedToken);
+      if (kept == KeptFile::Newer) co_return co_await refreshAccessToken();
       log::warning("The service ended the sign-in session: " + fields.error().message);
-      endSession();
+      endSession(kept == KeptFile::Refused ? SessionEnd::Refused : SessionEnd::LeftToItsOwner);
     }
     co_return fields.error();
   }
   if (!takeTokens(fields.value(), *session_)) co_return Error{"malformed answer from the service"};
   file_.save(session_->kept);
   co_return session_->accessToken;
+}
+
+// Another run on this data folder may have renewed the session meanwhile and kept its newer
+// token in the file: the refused token was only this run's stale copy. A file of another
+// user is not this session's and is left alone.
+CloudAuth::KeptFile CloudAuth::takeNewerKeptToken(const std::string& refusedToken) {
+  const auto kept = file_.load();
+  if (kept && kept->refreshToken == refusedToken) return KeptFile::Refused;
+  if (!kept || kept->user.uid != session_->kept.user.uid) return KeptFile::NotThisSession;
+  log::info("The sign-in session was renewed by another run on this data folder; using its token");
+  session_->kept.refreshToken = kept->refreshToken;
+  session_->accessToken.clear();
+  return KeptFile::Newer;
 }
 
 }  // namespace tivrel::cloud

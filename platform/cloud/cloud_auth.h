@@ -1,7 +1,8 @@
 #pragma once
 // The authentication client of tivrel-server. The session is kept in the data folder, so a
 // restart resumes it; the access token is refreshed with the refresh token before a request
-// once it has expired. Tokens are never logged. The client outlives the requests it starts.
+// once it has expired. Only the service's refusal of the token ends a session; a failed
+// renewal keeps it. Tokens are never logged. The client outlives the requests it starts.
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,7 +43,14 @@ class CloudAuth : public Auth {
   http::Request refreshRequest(const std::string& refreshToken) const;
   http::Request signOutRequest(const http::Headers& authorization) const;
   bool takeTokens(const Json& answer, Session& session) const;
-  void endSession();
+  /// What the session file holds once the service has refused a token: that token, a newer
+  /// one of the same user (now taken), or no session of this user.
+  enum class KeptFile { Refused, Newer, NotThisSession };
+  KeptFile takeNewerKeptToken(const std::string& refusedToken);
+  /// How a session ends: signed out (its file deleted), its token refused (the file kept
+  /// aside), or refused while the file holds what is not this session (the file left alone).
+  enum class SessionEnd { SignedOut, Refused, LeftToItsOwner };
+  void endSession(SessionEnd end);
 
   ServiceEndpoint endpoint_;
   AuthSessionFile file_;

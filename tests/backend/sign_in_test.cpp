@@ -95,7 +95,10 @@ TEST_P(ProvisioningTest, LoadsOrCreatesTheUserDocument) {
             ? fresh
             : FirebaseHandler::ConvertJsonToGames(before["games"].get<std::string>());
     EXPECT_EQ(user->games, expected);
-    EXPECT_EQ(*after, before);
+    // Only a sign-up (an anonymous sign-in with a name) writes to a stored document: its name.
+    nlohmann::json expectedAfter = before;
+    if (c.type == loginType::ANONYMOUS && c.username) expectedAfter["username"] = *c.username;
+    EXPECT_EQ(*after, expectedAfter);
     EXPECT_EQ(logs.starting(LogLevel::Info, "[FirebaseSignIn] User " + handle.uid +
                                                 " already exists in Firestore with games " +
                                                 before["games"].get<std::string>())
@@ -113,8 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                                        Stored::Playing, "אחר", false, "שמור"},
                       ProvisioningCase{"DeletedDocumentStartsAfresh", loginType::GOOGLE,
                                        Stored::Deleted, "דנה", true, "דנה"},
-                      ProvisioningCase{"AnonymousWithANameAlwaysRecreates", loginType::ANONYMOUS,
-                                       Stored::Playing, "חדש", true, "חדש"},
+                      ProvisioningCase{"AnonymousWithANameKeepsTheProgressAndTakesTheName",
+                                       loginType::ANONYMOUS, Stored::Playing, "חדש", false, "חדש"},
+                      ProvisioningCase{"AnonymousWithANameCreatesWhenNoneIsStored",
+                                       loginType::ANONYMOUS, Stored::None, "חדש", true, "חדש"},
                       ProvisioningCase{"AnonymousWithoutANameLoads", loginType::ANONYMOUS,
                                        Stored::Playing, std::nullopt, false, "שמור"},
                       ProvisioningCase{"AnonymousWithoutANameCreatesWithNoName",

@@ -8,6 +8,7 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "tests/cloud/service_test.h"
+#include "tests/support/local_http_server.h"
 
 namespace tivrel::testing {
 namespace {
@@ -22,6 +23,24 @@ class CloudAuthTest : public ServiceTest {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+  }
+  /// The files beside the session file whose names start with its name and then prefix.
+  std::vector<std::string> keptAside(const std::string& prefix) const {
+    std::vector<std::string> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(clientData.path())) {
+      if (entry.path().filename().string().rfind("auth-session.json." + prefix, 0) != 0) continue;
+      std::ifstream in(entry.path());
+      std::ostringstream text;
+      text << in.rdbuf();
+      texts.push_back(text.str());
+    }
+    return texts;
+  }
+  /// A clock two hours on, when every access token has expired.
+  static CloudAuth::Now twoHoursOn() {
+    return [] {
+      return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()) + std::chrono::hours(2);
+    };
   }
   std::string keptRefreshToken() const {
     return nlohmann::json::parse(sessionText(), nullptr, false).value("refreshToken", "");
@@ -71,7 +90,7 @@ TEST_F(CloudAuthTest, SessionFileIsOwnerOnlyAndHoldsNoAccessToken) {
   const std::string token = bearerToken(auth);
   ASSERT_FALSE(token.empty());
   EXPECT_EQ(sessionText().find(token), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(sessionPath() + ".tmp"));
+  EXPECT_TRUE(keptAside("tmp").empty()) << "no temporary file is left";
 }
 
 TEST_F(CloudAuthTest, SignOutEndsTheSessionAndDeletesTheFile) {
@@ -125,7 +144,7 @@ TEST_F(CloudAuthTest, RequestsThatFindTheTokenExpiredTogetherShareOneRenewal) {
   EXPECT_TRUE(auth.currentUser().has_value());
 }
 
-TEST_F(CloudAuthTest, RefusedRenewalEndsTheSessionWithTheServiceReason) {
+TEST_F(CloudAuthTest, RefusedRenewalEndsTheSessionWithTheServiceReasonAndKeepsTheFileAside) {
   std::string uid;
   {
     CloudAuth auth(endpoint(), clientData.path());
@@ -143,6 +162,77 @@ TEST_F(CloudAuthTest, RefusedRenewalEndsTheSessionWithTheServiceReason) {
   EXPECT_EQ(document.error().message, reason);
   EXPECT_FALSE(restarted.currentUser().has_value());
   EXPECT_FALSE(std::filesystem::exists(sessionPath()));
+  EXPECT_EQ(keptAside("refused-"), std::vector<std::string>{kept.dump()});
+}
+
+// A renewal that does not reach the service, or that the service fails, ends nothing: the
+// session and its file stay, and the renewal succeeds once the service answers.
+struct RenewalFailure {
+  const char* name;
+  int status;  // what the service in the way answers; 0: nothing listens there
+};
+
+class FailedRenewalTest : public CloudAuthTest, public ::testing::WithParamInterface<RenewalFailure> {};
+
+TEST_P(FailedRenewalTest, KeepsTheSessionAndItsFile) {
+  std::string uid;
+  {
+    CloudAuth auth(endpoint(), clientData.path());
+    uid = signInAnonymously(auth).uid;
+  }
+  const std::string before = sessionText();
+  LocalHttpServer failing;
+  failing.http().Post("/v1/accounts/refresh", [status = GetParam().status](const httplib::Request&,
+                                                                           httplib::Response& response) {
+    response.status = status;
+    response.set_content(R"({"error":"the service is unwell"})", "application/json");
+  });
+  std::string failingUrl = "http://127.0.0.1:9";
+  if (GetParam().status != 0) {
+    failing.start();
+    failingUrl = failing.baseUrl();
+  }
+  {
+    CloudAuth cutOff({failingUrl, {}}, clientData.path(), twoHoursOn());
+    const auto headers = awaitTask(cutOff.authorization());
+    EXPECT_FALSE(headers.ok());
+    ASSERT_TRUE(cutOff.currentUser().has_value());
+    EXPECT_EQ(cutOff.currentUser()->uid, uid);
+  }
+  EXPECT_EQ(sessionText(), before);
+  EXPECT_TRUE(keptAside("").empty());
+  CloudAuth back(endpoint(), clientData.path(), twoHoursOn());
+  const auto document = readOwnDocument(back, uid);
+  EXPECT_TRUE(document.ok()) << document.error().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedRenewalTest,
+                         ::testing::Values(RenewalFailure{"Unreachable", 0}, RenewalFailure{"ServerError", 500},
+                                           RenewalFailure{"Unavailable", 503}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two runs on one data folder: the one that renews second finds its token replaced by the
+// first one's renewal, takes the newer token from the file and stays signed in, and the file
+// still resumes the session.
+TEST_F(CloudAuthTest, ARenewalByAnotherRunOnTheFolderIsTakenUpNotTheEndOfTheSession) {
+  std::string uid;
+  {
+    CloudAuth auth(endpoint(), clientData.path());
+    uid = signInAnonymously(auth).uid;
+  }
+  CloudAuth first(endpoint(), clientData.path(), twoHoursOn());
+  CloudAuth second(endpoint(), clientData.path(), twoHoursOn());
+  const auto firstRead = readOwnDocument(first, uid);
+  EXPECT_TRUE(firstRead.ok()) << firstRead.error().message;
+  const auto secondRead = readOwnDocument(second, uid);
+  EXPECT_TRUE(secondRead.ok()) << secondRead.error().message;
+  EXPECT_TRUE(second.currentUser().has_value());
+  EXPECT_TRUE(keptAside("").empty());
+  CloudAuth next(endpoint(), clientData.path(), twoHoursOn());
+  ASSERT_TRUE(next.currentUser().has_value());
+  EXPECT_EQ(next.currentUser()->uid, uid);
+  const auto nextRead = readOwnDocument(next, uid);
+  EXPECT_TRUE(nextRead.ok()) << nextRead.error().message;
 }
 
 TEST_F(CloudAuthTest, GoogleSignInRefusalCarriesTheServiceReason) {
@@ -155,8 +245,12 @@ TEST_F(CloudAuthTest, GoogleSignInRefusalCarriesTheServiceReason) {
   EXPECT_FALSE(auth.currentUser().has_value());
 }
 
-TEST_F(CloudAuthTest, UnreadableSessionFileStartsSignedOut) {
-  const std::string contents[] = {"not json", "{}", R"({"uid":"","refreshToken":"r","displayName":"","email":"","anonymous":true})",
+TEST_F(CloudAuthTest, UnreadableSessionFileStartsSignedOutAndIsKeptAside) {
+  const std::string contents[] = {"",
+                                  "not json",
+                                  "{}",
+                                  R"({"uid":"u","refreshToken":"r","displayName":"","em)",
+                                  R"({"uid":"","refreshToken":"r","displayName":"","email":"","anonymous":true})",
                                   R"({"uid":"u","refreshToken":7,"displayName":"","email":"","anonymous":true})"};
   for (const auto& content : contents) {
     SCOPED_TRACE(content);
@@ -164,6 +258,8 @@ TEST_F(CloudAuthTest, UnreadableSessionFileStartsSignedOut) {
     CloudAuth auth(endpoint(), clientData.path());
     EXPECT_FALSE(auth.currentUser().has_value());
     EXPECT_FALSE(std::filesystem::exists(sessionPath()));
+    EXPECT_EQ(keptAside("corrupt-"), std::vector<std::string>{content});
+    for (const auto& entry : std::filesystem::directory_iterator(clientData.path())) std::filesystem::remove(entry);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/crypto.h"
 #include "server/words/game_day.h"
@@ -23,10 +24,9 @@ class PlayerProgramTest : public ShellProgramTest {
     EXPECT_TRUE(words.has_value());
     return server::drawWordPair(*words, server::gameDay(std::chrono::system_clock::now()));
   }
-  /// Signs a new player up anonymously at the game's UTC `now` (with more program options if
-  /// given) and closes the main screen's first-run information popup.
-  std::unique_ptr<Program> signedUpAt(const std::string& now,
-                                      const std::string& username = "שחקן1",
+  /// Signs a new player up anonymously at the game's UTC `now` and closes the main screen's
+  /// first-run information popup; the program started with more options if given.
+  std::unique_ptr<Program> signedUpAt(const std::string& now, const std::string& username = "שחקן1",
                                       const std::vector<std::string>& moreArgs = {}) {
     auto game = start(moreArgs);
     EXPECT_EQ(ask(*game, "clock " + now), "ok");

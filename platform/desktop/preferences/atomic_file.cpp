@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/desktop/datafolder/kept_aside.h"
 #include "platform/log.h"
 
 namespace tivrel::desktop {
@@ -66,6 +67,13 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
   }
   syncFolder(fs::path(path).parent_path());
   return true;
+}
+
+std::optional<std::string> moveFileAside(const std::string& path, std::string_view label) {
+  const std::string aside = keptAsideName(path, label);
+  if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+  syncFolder(fs::path(path).parent_path());
+  return aside;
 }
 
 void removeStaleTemporaries(const std::string& path) {

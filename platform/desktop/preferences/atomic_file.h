@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file replacement that a crash cannot tear: the new content is written to a temporary
 // file in the same folder, flushed to disk, renamed over the old file, and the folder flushed.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@ bool writeFileAtomically(const std::string& path, std::string_view content);
 
 /// The prefix of the temporary files writeFileAtomically leaves behind if killed mid-write.
 std::string temporaryPrefix(const std::string& path);
+
+/// Renames the file at path to path + "." + label + "-<seconds since 1970>" (with "-2", "-3"
+/// added when that name is taken), so that a file that cannot be used is kept, not lost. The
+/// new path, or none (with errno set) when the rename failed.
+std::optional<std::string> moveFileAside(const std::string& path, std::string_view label);
 
 /// Removes temporary files an interrupted writeFileAtomically left beside path.
 void removeStaleTemporaries(const std::string& path);

@@ -1,5 +1,7 @@
 #include "platform/desktop/preferences/preference_store.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -7,7 +9,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/desktop/datafolder/kept_aside.h"
 #include "platform/desktop/preferences/atomic_file.h"
 #include "platform/log.h"
 
@@ -90,14 +91,11 @@ void PreferenceStore::load() {
 }
 
 void PreferenceStore::moveAside(const std::string& reason) {
-  const std::string aside = keptAsideName(path_);
-  std::error_code ec;
-  fs::rename(path_, aside, ec);
-  if (ec) {
-    log::warning(kLogPrefix + path_ + " " + reason + " and cannot be moved aside (" + ec.message() +
-                 "); starting empty");
+  if (const auto aside = moveFileAside(path_, "corrupt")) {
+    log::warning(kLogPrefix + path_ + " " + reason + "; kept as " + *aside + ", starting empty");
   } else {
-    log::warning(kLogPrefix + path_ + " " + reason + "; kept as " + aside + ", starting empty");
+    log::warning(kLogPrefix + path_ + " " + reason + " and cannot be moved aside (" +
+                 std::strerror(errno) + "); starting empty");
   }
 }
 
