@@ -1,5 +1,7 @@
 // Saves kept on the device until they land: sent again after a sign-in only for their own user
 // and only when they are further on than what is stored.
+#include <stdexcept>
+
 #include "Scripts/UnsentGames.h"
 #include "tests/backend/backend_fixture.h"
 
@@ -14,7 +16,24 @@ struct ResumeCase {
   bool sent;
 };
 
-class UnsentGamesResumeTest : public BackendTest, public ::testing::WithParamInterface<ResumeCase> {
+class UnsentGamesTest : public BackendTest {
+ protected:
+  /// A guest signed in through the backend, whose user document is stored.
+  User& signedInGuest(FirebaseHandler& backend) {
+    const AuthUser handle = signInAnonymously();
+    auto signedIn =
+        await(backend.HandleFirestoreUser(handle, loginType::ANONYMOUS, std::string("דנה")));
+    if (!signedIn.ok() || !signedIn.value()) throw std::runtime_error("the guest did not sign in");
+    user_ = signedIn.value();
+    return *user_;
+  }
+
+ private:
+  std::shared_ptr<User> user_;
+};
+
+class UnsentGamesResumeTest : public UnsentGamesTest,
+                              public ::testing::WithParamInterface<ResumeCase> {
  protected:
   static void judge(User& user, int rows) {
     user.games.solo.GameStatus = GameStatus::NORMAL_PLAYABLE;
@@ -27,11 +46,7 @@ class UnsentGamesResumeTest : public BackendTest, public ::testing::WithParamInt
 TEST_P(UnsentGamesResumeTest, AKeptSaveIsSentOnlyForItsUserAndOnlyWhenFurtherOn) {
   const ResumeCase& c = GetParam();
   FirebaseHandler& backend = startBackend();
-  const AuthUser handle = signInAnonymously();
-  const auto signedIn =
-      await(backend.HandleFirestoreUser(handle, loginType::ANONYMOUS, std::string("דנה")));
-  ASSERT_TRUE(signedIn);
-  User& user = *signedIn.value();
+  User& user = signedInGuest(backend);
   judge(user, c.storedRows);
   user.winCount = 1;
   User kept = user;
@@ -68,13 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"AnotherUsers", false, 3, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BackendTest, SavesLandInTheOrderTheyWereMadeAndTheNewestStays) {
+TEST_F(UnsentGamesTest, SavesLandInTheOrderTheyWereMadeAndTheNewestStays) {
   FirebaseHandler& backend = startBackend();
-  const AuthUser handle = signInAnonymously();
-  const auto signedIn =
-      await(backend.HandleFirestoreUser(handle, loginType::ANONYMOUS, std::string("דנה")));
-  ASSERT_TRUE(signedIn);
-  User& user = *signedIn.value();
+  User& user = signedInGuest(backend);
   for (int wins = 1; wins <= 20; ++wins) {
     user.winCount = wins;
     backend.SaveGamesToUser(user);

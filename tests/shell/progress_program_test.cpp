@@ -152,6 +152,17 @@ class UnreachableServiceProgramTest : public ProgressProgramTest {
     userId_ = SavedLogin::FromJson(ask(*game, "pref SavedLogin")).userId;
     return game;
   }
+  /// Signs a new player up, types three letters of the solo game's first row, stops the
+  /// service and pauses the game, so that its save fails.
+  std::unique_ptr<Program> typedWhileTheServiceIsDown() {
+    startService();
+    auto game = signedUp();
+    openGame(*game);
+    typeWord(*game, "אבג", 0);
+    stopService();
+    EXPECT_EQ(ask(*game, "pause true"), "ok");
+    return game;
+  }
   /// The player's games as the service stores them.
   std::optional<Games> storedGames() {
     auto storage = server::openSqliteStorage((serviceDir_.path() / "tivrel.sqlite3").string());
@@ -178,12 +189,7 @@ class UnreachableServiceProgramTest : public ProgressProgramTest {
 };
 
 TEST_F(UnreachableServiceProgramTest, ASaveThatFailedIsTriedAgainUntilTheServiceIsBack) {
-  startService();
-  auto game = signedUp();
-  openGame(*game);
-  typeWord(*game, "אבג", 0);
-  stopService();
-  EXPECT_EQ(ask(*game, "pause true"), "ok");
+  auto game = typedWhileTheServiceIsDown();
   EXPECT_EQ(ask(*game, "wait 4"), "ok");
   const auto lines = log(*game);  // tried at 0 s, 1 s and 3 s, with pauses that double
   EXPECT_EQ(count(lines, "; trying again in 1 s"), 1u);
@@ -194,12 +200,7 @@ TEST_F(UnreachableServiceProgramTest, ASaveThatFailedIsTriedAgainUntilTheService
 }
 
 TEST_F(UnreachableServiceProgramTest, ASaveThatNeverLandedIsSentAtTheNextStart) {
-  startService();
-  auto game = signedUp();
-  openGame(*game);
-  typeWord(*game, "אבג", 0);
-  stopService();
-  EXPECT_EQ(ask(*game, "pause true"), "ok");
+  auto game = typedWhileTheServiceIsDown();
   EXPECT_EQ(ask(*game, "wait 1"), "ok");
   game->kill();
   startService();
