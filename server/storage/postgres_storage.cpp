@@ -93,8 +93,7 @@ class PostgresTransaction final : public DocumentTransaction {
   std::optional<Json> get(const std::string& collection, const std::string& id) override {
     return readDocument(tx_, kSelectDocument, collection, id);
   }
-  std::optional<Json> getForUpdate(const std::string& collection,
-                                   const std::string& id) override {
+  std::optional<Json> getForUpdate(const std::string& collection, const std::string& id) override {
     return readDocument(tx_, kSelectDocumentForUpdate, collection, id);
   }
   void put(const std::string& collection, const std::string& id, const Json& fields) override {
@@ -124,12 +123,16 @@ class PostgresStorage final : public Storage {
 
   std::optional<Json> get(const std::string& collection, const std::string& id) override {
     std::optional<Json> document;
-    read([&](pqxx::nontransaction& tx) { document = readDocument(tx, kSelectDocument, collection, id); });
+    read([&](pqxx::nontransaction& tx) {
+      document = readDocument(tx, kSelectDocument, collection, id);
+    });
     return document;
   }
 
   void put(const std::string& collection, const std::string& id, const Json& fields) override {
-    write([&](pqxx::transaction_base& tx) { tx.exec_params(kUpsertDocument, collection, id, fields.dump()); });
+    write([&](pqxx::transaction_base& tx) {
+      tx.exec_params(kUpsertDocument, collection, id, fields.dump());
+    });
   }
 
   bool update(const std::string& collection, const std::string& id,

@@ -59,9 +59,8 @@ class SqliteTransaction final : public DocumentTransaction {
   std::optional<Json> get(const std::string& collection, const std::string& id) override {
     return readDocument(db_, collection, id);
   }
-  std::optional<Json> getForUpdate(const std::string& collection,
-                                   const std::string& id) override {
-    return readDocument(db_, collection, id);
+  std::optional<Json> getForUpdate(const std::string& collection, const std::string& id) override {
+    return get(collection, id);
   }
   void put(const std::string& collection, const std::string& id, const Json& fields) override {
     writeDocument(db_, collection, id, fields);

@@ -14,7 +14,9 @@ using cloud::CloudAuth;
 
 class CloudAuthRenewal : public ServiceTest {
  protected:
-  std::filesystem::path sessionPath() const { return std::filesystem::path(clientData.path()) / "auth-session.json"; }
+  std::filesystem::path sessionPath() const {
+    return std::filesystem::path(clientData.path()) / "auth-session.json";
+  }
   /// Reads the user's own document: a request that needs a valid token.
   static Result<db::Document> readOwnDocument(CloudAuth& auth, const std::string& uid) {
     cloud::CloudDatabase database(endpoint(), auth);

@@ -2,7 +2,9 @@
 // (renewal_client: the game's authentication client and session file) that renew their
 // sessions over and over; the server is killed and started again at random moments of the
 // renewals, and now and then a client too. No player may end signed out, on SQLite and on
-// PostgreSQL. TIVREL_RENEWAL_KILL_TRIALS sets the number of server kills (default 40).
+// PostgreSQL. TIVREL_RENEWAL_KILL_TRIALS sets the number of server kills (default 40),
+// TIVREL_RENEWAL_KILL_CLIENTS the number of players (default 12).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,30 +14,30 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
 
-#include "tests/server/backends.h"
+#include "tests/server/backend_test.h"
 
 namespace tivrel::server::testing {
 namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int kClients = 12;
+constexpr int kDefaultClients = 12;
 constexpr int kDefaultTrials = 40;
 constexpr int kExitSignedOut = 3;
 // The clients renew until they are stopped.
 constexpr const char* kEndlessRenewals = "1000000000";
 
-int trials() {
-  const char* text = std::getenv("TIVREL_RENEWAL_KILL_TRIALS");
+// A positive count from the environment, else the default.
+int countFrom(const char* variable, int fallback) {
+  const char* text = std::getenv(variable);
   const int wanted = text ? std::atoi(text) : 0;
-  return wanted > 0 ? wanted : kDefaultTrials;
+  return wanted > 0 ? wanted : fallback;
 }
 
 // A port nothing listens on now, for a server that must come back at the same address.
@@ -53,17 +55,19 @@ int freePort() {
   return port;
 }
 
-// Runs a program with its output appended to a file; answers its pid.
+// Runs a program with its output appended to a file; answers its pid. Everything the child
+// needs is made before the fork.
 pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& output) {
-  const pid_t child = ::fork();
-  if (child != 0) return child;
-  const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  if (fd < 0) ::_exit(127);
-  ::dup2(fd, STDOUT_FILENO);
-  ::dup2(fd, STDERR_FILENO);
   std::vector<char*> argv;
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  const std::string outputPath = output.string();
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  const int fd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (fd < 0) ::_exit(127);
+  ::dup2(fd, STDOUT_FILENO);
+  ::dup2(fd, STDERR_FILENO);
   ::execv(argv[0], argv.data());
   ::_exit(127);
 }
@@ -76,11 +80,30 @@ int killNine(pid_t pid) {
   return status;
 }
 
+// How the process ended, waiting at most a minute (then it is killed).
+int waitBounded(pid_t pid) {
+  for (int waited = 0; waited < 60'000; waited += 10) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return killNine(pid);
+}
+
 bool signedOut(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == kExitSignedOut; }
 
 std::string fileText(const std::filesystem::path& path) {
   std::ifstream in(path);
   return (std::ostringstream() << in.rdbuf()).str();
+}
+
+// The text's lines that do not start with the prefix.
+std::string linesBesides(const std::string& text, const std::string& prefix) {
+  std::istringstream lines(text);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) != 0) kept += line + "\n";
+  return kept;
 }
 
 // One player: its data folder and the client process that renews its session.
@@ -91,25 +114,36 @@ struct Player {
   bool signedOut = false;
 };
 
-class RenewalKill : public ::testing::TestWithParam<Backend> {
+class RenewalKill : public BackendTest {
  protected:
   void SetUp() override {
-    if (!database.available()) GTEST_SKIP() << database.unavailableReason();
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
     port = freePort();
     ASSERT_GT(port, 0);
     url = "http://127.0.0.1:" + std::to_string(port);
   }
 
+  // Nothing this test started outlives it, whatever failed.
+  void TearDown() override {
+    if (server > 0) killNine(server);
+    for (const auto& player : players)
+      if (player.pid > 0) killNine(player.pid);
+  }
+
   pid_t startServer() {
-    std::vector<std::string> args{TIVREL_SERVER_COMMAND, "serve", "--listen",
-                                  "127.0.0.1:" + std::to_string(port), "--data-dir",
-                                  (database.dataDir() / "server").string()};
-    const auto config = database.serverConfig();
+    std::vector<std::string> args{TIVREL_SERVER_COMMAND,
+                                  "serve",
+                                  "--listen",
+                                  "127.0.0.1:" + std::to_string(port),
+                                  "--data-dir",
+                                  (database().dataDir() / "server").string()};
+    const auto config = database().serverConfig();
     if (!config.databaseUrl.empty()) {
       args.push_back("--db");
       args.push_back(config.databaseUrl);
     }
-    return spawn(args, database.dataDir() / "server-output.txt");
+    return spawn(args, database().dataDir() / "server-output.txt");
   }
 
   // Bounded wait until the server answers its health check.
@@ -146,34 +180,40 @@ class RenewalKill : public ::testing::TestWithParam<Backend> {
     }
   }
 
-  TestDatabase database{GetParam()};
   int port = -1;
   std::string url;
+  pid_t server = -1;
+  std::vector<Player> players;
 };
 
 TEST_P(RenewalKill, NoPlayerIsSignedOutWhenEitherSideIsKilledDuringRenewals) {
   std::mt19937 random(std::random_device{}());
-  auto between = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+  auto between = [&](int low, int high) {
+    return std::uniform_int_distribution(low, high)(random);
+  };
 
-  pid_t server = startServer();
+  server = startServer();
   ASSERT_TRUE(waitUntilUp());
-  std::vector<Player> players(kClients);
-  for (int i = 0; i < kClients; ++i) {
-    players[i].folder = database.dataDir() / ("player" + std::to_string(i));
-    players[i].output = database.dataDir() / ("player" + std::to_string(i) + ".txt");
+  const int clients = countFrom("TIVREL_RENEWAL_KILL_CLIENTS", kDefaultClients);
+  players.resize(clients);
+  for (int i = 0; i < clients; ++i) {
+    players[i].folder = database().dataDir() / ("player" + std::to_string(i));
+    players[i].output = database().dataDir() / ("player" + std::to_string(i) + ".txt");
     std::filesystem::create_directories(players[i].folder);
     players[i].pid = startClient(players[i], kEndlessRenewals);
   }
 
-  const int kills = trials();
+  const int kills = countFrom("TIVREL_RENEWAL_KILL_TRIALS", kDefaultTrials);
+  int clientKills = 0;
   for (int trial = 0; trial < kills; ++trial) {
     std::this_thread::sleep_for(milliseconds(between(5, 150)));
     // Now and then a player's game dies too, at a moment of its own.
     if (trial % 2 == 0) {
-      Player& player = players[between(0, kClients - 1)];
+      Player& player = players[between(0, clients - 1)];
       reap(player);
       if (player.pid > 0) {
         player.signedOut = signedOut(killNine(player.pid)) || player.signedOut;
+        ++clientKills;
         player.pid = startClient(player, kEndlessRenewals);
       }
     }
@@ -188,29 +228,36 @@ TEST_P(RenewalKill, NoPlayerIsSignedOutWhenEitherSideIsKilledDuringRenewals) {
   int signedOutPlayers = 0;
   for (auto& player : players) {
     reap(player);
-    if (player.pid > 0) killNine(player.pid);
+    if (player.pid > 0) player.signedOut = signedOut(killNine(player.pid)) || player.signedOut;
+    player.pid = -1;
     const auto renewalsText = fileText(player.output);
     for (auto at = renewalsText.find("renewed"); at != std::string::npos;
          at = renewalsText.find("renewed", at + 1))
       ++renewals;
-    int status = 0;
-    ::waitpid(startClient(player, "1"), &status, 0);
+    const int status = waitBounded(startClient(player, "1"));
     const auto uids = uidsOf(player);
     const bool sameUser =
-        !uids.empty() && std::all_of(uids.begin(), uids.end(), [&](const auto& uid) { return uid == uids.front(); });
-    const bool lost = player.signedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !sameUser;
+        !uids.empty() &&
+        std::all_of(uids.begin(), uids.end(), [&](const auto& uid) { return uid == uids.front(); });
+    const bool lost =
+        player.signedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !sameUser;
     signedOutPlayers += lost ? 1 : 0;
-    EXPECT_FALSE(lost) << player.folder << ": " << fileText(player.output).substr(0, 400);
+    EXPECT_FALSE(lost) << player.folder << " ran:\n"
+                       << linesBesides(fileText(player.output), "renewed");
   }
   killNine(server);
-  std::printf("[ figures  ] %s: %d server kills, %d client kills, %d renewals, %d of %d players signed out\n",
-              backendName(GetParam()).c_str(), kills, (kills + 1) / 2, renewals, signedOutPlayers,
-              kClients);
+  server = -1;
+  std::printf(
+      "[ figures  ] %s: %d server kills, %d client kills, %d renewals, %d of %d players signed "
+      "out\n",
+      backendName(GetParam()).c_str(), kills, clientKills, renewals, signedOutPlayers, clients);
   EXPECT_GT(renewals, kills) << "the kills should land among renewals";
+  if (signedOutPlayers > 0)
+    ADD_FAILURE() << "the server's log:\n"
+                  << linesBesides(fileText(database().dataDir() / "server" / "server.log"), "[info]");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RenewalKill, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const auto& info) { return backendName(info.param); });
+TIVREL_ON_EVERY_BACKEND(RenewalKill);
 
 }  // namespace
 }  // namespace tivrel::server::testing

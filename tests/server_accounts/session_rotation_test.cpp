@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/server/backends.h"
+#include "tests/server/backend_test.h"
 
 namespace tivrel::server::testing {
 namespace {
@@ -33,11 +33,12 @@ Renewal renewWith(const RunningServer& server, const std::string& refreshToken) 
   return renewal;
 }
 
-class SessionRotation : public ::testing::TestWithParam<Backend> {
+class SessionRotation : public BackendTest {
  protected:
   void SetUp() override {
-    if (!database.available()) GTEST_SKIP() << database.unavailableReason();
-    server = std::make_unique<RunningServer>(database);
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    server = std::make_unique<RunningServer>(database());
     auto http = server->client();
     const auto signedUp = bodyJson(http.Post("/v1/accounts/anonymous"));
     ASSERT_TRUE(signedUp.is_object() && signedUp.contains("refreshToken"));
@@ -45,7 +46,6 @@ class SessionRotation : public ::testing::TestWithParam<Backend> {
     firstToken = signedUp["refreshToken"];
   }
 
-  TestDatabase database{GetParam()};
   std::unique_ptr<RunningServer> server;
   std::string uid;
   std::string firstToken;
@@ -69,8 +69,15 @@ const Script kScripts[] = {
     {"the lost answer's token turns up and is used after all",
      {{"t0", "t1"}, {"t0", "t2"}, {"t1", "t3"}, {"t3", "t4"}}},
     {"every answer lost for a while, then one arrives",
-     {{"t0", "a"}, {"t0", "b"}, {"t0", "c"}, {"t0", "d"}, {"t0", "e"}, {"t0", "f"}, {"t0", "t1"},
-      {"t1", "t2"}, {"t2", "t3"}}},
+     {{"t0", "a"},
+      {"t0", "b"},
+      {"t0", "c"},
+      {"t0", "d"},
+      {"t0", "e"},
+      {"t0", "f"},
+      {"t0", "t1"},
+      {"t1", "t2"},
+      {"t2", "t3"}}},
     {"a token used after its successor revokes the session",
      {{"t0", "t1"}, {"t1", "t2"}, {"t0", nullptr}, {"t2", nullptr}, {"t1", nullptr}}},
     {"the other successor of a used one revokes the session",
@@ -86,7 +93,8 @@ TEST_P(SessionRotation, LostAnswersAndReusedTokens) {
     const auto signedUp = bodyJson(http.Post("/v1/accounts/anonymous"));
     std::map<std::string, std::string> tokens{{"t0", signedUp.value("refreshToken", "")}};
     for (const auto& step : script.steps) {
-      SCOPED_TRACE(std::string(step.present) + " -> " + (step.receives ? step.receives : "refused"));
+      SCOPED_TRACE(std::string(step.present) + " -> " +
+                   (step.receives ? step.receives : "refused"));
       const auto renewal = renewWith(*server, tokens.at(step.present));
       if (!step.receives) {
         EXPECT_EQ(renewal.status, 401);
@@ -121,7 +129,7 @@ TEST_P(SessionRotation, SignOutEndsEveryTokenOfTheSession) {
 // several instances of the service): every one is answered with a working successor.
 TEST_P(SessionRotation, RenewalsOfOneTokenAtOnceAllSucceed) {
   std::vector<std::unique_ptr<RunningServer>> others;
-  if (GetParam() == Backend::Postgres) others.push_back(std::make_unique<RunningServer>(database));
+  if (GetParam() == Backend::Postgres) others.push_back(std::make_unique<RunningServer>(database()));
   std::vector<const RunningServer*> instances{server.get()};
   for (const auto& other : others) instances.push_back(other.get());
 
@@ -149,9 +157,7 @@ TEST_P(SessionRotation, RenewalsOfOneTokenAtOnceAllSucceed) {
   EXPECT_EQ(renewWith(*server, token).status, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SessionRotation,
-                         ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const auto& info) { return backendName(info.param); });
+TIVREL_ON_EVERY_BACKEND(SessionRotation);
 
 }  // namespace
 }  // namespace tivrel::server::testing
