@@ -223,18 +223,21 @@ TEST_P(RenewalKill, NoPlayerIsSignedOutWhenEitherSideIsKilledDuringRenewals) {
     ASSERT_TRUE(waitUntilUp()) << "trial " << trial;
   }
 
-  // Every player's client stops, then starts once more and must renew as the same user.
+  // Every player's client stops; then each starts once more, and must renew as the same user.
   int renewals = 0;
-  int signedOutPlayers = 0;
   for (auto& player : players) {
     reap(player);
     if (player.pid > 0) player.signedOut = signedOut(killNine(player.pid)) || player.signedOut;
-    player.pid = -1;
     const auto renewalsText = fileText(player.output);
     for (auto at = renewalsText.find("renewed"); at != std::string::npos;
          at = renewalsText.find("renewed", at + 1))
       ++renewals;
-    const int status = waitBounded(startClient(player, "1"));
+  }
+  for (auto& player : players) player.pid = startClient(player, "1");
+  int signedOutPlayers = 0;
+  for (auto& player : players) {
+    const int status = waitBounded(player.pid);
+    player.pid = -1;
     const auto uids = uidsOf(player);
     const bool sameUser =
         !uids.empty() &&
@@ -254,7 +257,8 @@ TEST_P(RenewalKill, NoPlayerIsSignedOutWhenEitherSideIsKilledDuringRenewals) {
   EXPECT_GT(renewals, kills) << "the kills should land among renewals";
   if (signedOutPlayers > 0)
     ADD_FAILURE() << "the server's log:\n"
-                  << linesBesides(fileText(database().dataDir() / "server" / "server.log"), "[info]");
+                  << linesBesides(fileText(database().dataDir() / "server" / "server.log"),
+                                  "[info]");
 }
 
 TIVREL_ON_EVERY_BACKEND(RenewalKill);
