@@ -152,8 +152,12 @@ Task<std::string> CloudAuth::runRefresh() {
     }
     co_return fields.error();
   }
-  if (!takeTokens(fields.value(), *session_)) co_return Error{"malformed answer from the service"};
-  file_.save(session_->kept);
+  Session renewed = *session_;
+  if (!takeTokens(fields.value(), renewed)) co_return Error{"malformed answer from the service"};
+  // The new refresh token replaces the kept one only once it is on disk: the service takes
+  // the kept one again until the new one has been used.
+  if (!file_.save(renewed.kept)) renewed.kept.refreshToken = usedToken;
+  session_ = std::move(renewed);
   co_return session_->accessToken;
 }
 

@@ -32,7 +32,7 @@ struct Accounts::Impl {
     GoogleTokenCheck check;            ///< the token's identity, or the reason it was refused
   };
   GoogleSignIn signInWithGoogle(std::string_view googleIdToken);
-  /// New tokens for a current refresh token; none when it is unknown, used or revoked.
+  /// New tokens for a refresh token that still works (see Sessions::rotate); none otherwise.
   std::optional<SignedIn> refresh(std::string_view refreshToken);
 
   const ServerConfig& config;  ///< the instance's settings

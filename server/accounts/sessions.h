@@ -1,7 +1,15 @@
 #pragma once
 // Sign-in sessions and their refresh tokens. A refresh token is 32 random bytes that the
-// storage keeps only as its SHA-256 digest ("_refresh_tokens"/<digest>); each use replaces
-// it with a new one, and sign-out removes the session ("_sessions"/<session id>) with it.
+// storage keeps only as its SHA-256 digest ("_refresh_tokens"/<digest>, naming the session);
+// the session ("_sessions"/<session id>) holds the digests of its token family:
+//   - "refreshHash", the current token: the last one the client proved to hold;
+//   - "successors", the tokens issued in exchange for the current one and not yet used;
+//   - "retired", the tokens that no longer work, newest last.
+// A renewal with the current token issues one more successor, so a client whose answer was
+// lost (or that died before keeping the new token) renews again with the token it kept. A
+// renewal with a successor makes it the current token and retires the rest. A retired token
+// presented again means that two holders share the family: the whole session is revoked.
+// Every change of a family is one storage transaction.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,13 +32,21 @@ class Sessions {
   struct Rotated {
     std::string uid;           ///< the session's user
     std::string sessionId;     ///< the session, unchanged
-    std::string refreshToken;  ///< the replacement of the token used
+    std::string refreshToken;  ///< the successor of the token used
   };
-  /// Trades a current refresh token for a new one; none when it is unknown, used or revoked.
+  /// Trades the session's current token, or one of its successors, for a new successor;
+  /// none when the token is unknown or its session revoked. A retired token revokes its
+  /// session (logged).
   std::optional<Rotated> rotate(std::string_view refreshToken);
 
-  /// Ends the user's session: its refresh token stops working.
+  /// Ends the user's session: none of its refresh tokens works any more.
   void revoke(const std::string& uid, const std::string& sessionId);
+
+  /// Successors kept for one current token (renewals whose answers were lost); beyond that
+  /// the oldest one retires.
+  static constexpr std::size_t kMaxSuccessors = 8;
+  /// Retired tokens kept for reuse detection; an older one is forgotten (then unknown).
+  static constexpr std::size_t kMaxRetired = 16;
 
  private:
   Storage& storage_;

@@ -69,6 +69,44 @@ std::string pathOperations(const Pairs& pairs) {
   return operations.dump();
 }
 
+const char* const kSelectDocument =
+    "SELECT data::text FROM documents WHERE collection = $1 AND id = $2";
+const char* const kSelectDocumentForUpdate =
+    "SELECT data::text FROM documents WHERE collection = $1 AND id = $2 FOR UPDATE";
+const char* const kUpsertDocument =
+    "INSERT INTO documents (collection, id, data) VALUES ($1, $2, $3::jsonb) "
+    "ON CONFLICT (collection, id) DO UPDATE SET data = excluded.data";
+const char* const kDeleteDocument = "DELETE FROM documents WHERE collection = $1 AND id = $2";
+
+std::optional<Json> readDocument(pqxx::transaction_base& tx, const char* select,
+                                 const std::string& collection, const std::string& id) {
+  const auto rows = tx.exec_params(select, collection, id);
+  if (rows.empty()) return std::nullopt;
+  return Json::parse(rows[0][0].c_str());
+}
+
+// Reads and writes inside a write transaction; a held row waits for its holder's commit
+// (READ COMMITTED then reads the row as committed).
+class PostgresTransaction final : public DocumentTransaction {
+ public:
+  explicit PostgresTransaction(pqxx::transaction_base& tx) : tx_(tx) {}
+  std::optional<Json> get(const std::string& collection, const std::string& id) override {
+    return readDocument(tx_, kSelectDocument, collection, id);
+  }
+  std::optional<Json> getForUpdate(const std::string& collection, const std::string& id) override {
+    return readDocument(tx_, kSelectDocumentForUpdate, collection, id);
+  }
+  void put(const std::string& collection, const std::string& id, const Json& fields) override {
+    tx_.exec_params(kUpsertDocument, collection, id, fields.dump());
+  }
+  void remove(const std::string& collection, const std::string& id) override {
+    tx_.exec_params(kDeleteDocument, collection, id);
+  }
+
+ private:
+  pqxx::transaction_base& tx_;
+};
+
 class PostgresStorage final : public Storage {
  public:
   PostgresStorage(const std::string& url, int poolSize)
@@ -86,19 +124,14 @@ class PostgresStorage final : public Storage {
   std::optional<Json> get(const std::string& collection, const std::string& id) override {
     std::optional<Json> document;
     read([&](pqxx::nontransaction& tx) {
-      const auto rows = tx.exec_params(
-          "SELECT data::text FROM documents WHERE collection = $1 AND id = $2", collection, id);
-      if (!rows.empty()) document = Json::parse(rows[0][0].c_str());
+      document = readDocument(tx, kSelectDocument, collection, id);
     });
     return document;
   }
 
   void put(const std::string& collection, const std::string& id, const Json& fields) override {
     write([&](pqxx::transaction_base& tx) {
-      tx.exec_params(
-          "INSERT INTO documents (collection, id, data) VALUES ($1, $2, $3::jsonb) "
-          "ON CONFLICT (collection, id) DO UPDATE SET data = excluded.data",
-          collection, id, fields.dump());
+      tx.exec_params(kUpsertDocument, collection, id, fields.dump());
     });
   }
 
@@ -134,7 +167,15 @@ class PostgresStorage final : public Storage {
   }
 
   bool remove(const std::string& collection, const std::string& id) override {
-    return changed("DELETE FROM documents WHERE collection = $1 AND id = $2", collection, id);
+    return changed(kDeleteDocument, collection, id);
+  }
+
+  // A statement of the writer's batch transaction (or, replayed, of its own).
+  void transact(const std::function<void(DocumentTransaction&)>& work) override {
+    write([&](pqxx::transaction_base& tx) {
+      PostgresTransaction transaction(tx);
+      work(transaction);
+    });
   }
 
   void putFile(const std::string& path, const StoredFile& file) override {

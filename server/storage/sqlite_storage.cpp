@@ -42,6 +42,37 @@ void writeDocument(SqliteConnection& db, const std::string& collection, const st
   db.prepare(kUpsertDocument).bind(1, collection).bind(2, id).bind(3, fields.dump()).run();
 }
 
+// True when a document was there.
+bool deleteDocument(SqliteConnection& db, const std::string& collection, const std::string& id) {
+  db.prepare("DELETE FROM documents WHERE collection = ?1 AND id = ?2")
+      .bind(1, collection)
+      .bind(2, id)
+      .run();
+  return db.changes() == 1;
+}
+
+// A transaction on the writer's connection: the only writer, so a read already holds the
+// document until the batch commits.
+class SqliteTransaction final : public DocumentTransaction {
+ public:
+  explicit SqliteTransaction(SqliteConnection& db) : db_(db) {}
+  std::optional<Json> get(const std::string& collection, const std::string& id) override {
+    return readDocument(db_, collection, id);
+  }
+  std::optional<Json> getForUpdate(const std::string& collection, const std::string& id) override {
+    return get(collection, id);
+  }
+  void put(const std::string& collection, const std::string& id, const Json& fields) override {
+    writeDocument(db_, collection, id, fields);
+  }
+  void remove(const std::string& collection, const std::string& id) override {
+    deleteDocument(db_, collection, id);
+  }
+
+ private:
+  SqliteConnection& db_;
+};
+
 // Reads the document, changes it and writes it back inside the writer's transaction; false
 // when the document is missing.
 template <class Change>
@@ -114,14 +145,16 @@ class SqliteStorage final : public Storage {
 
   bool remove(const std::string& collection, const std::string& id) override {
     bool removed = false;
-    write([&](SqliteConnection& db) {
-      db.prepare("DELETE FROM documents WHERE collection = ?1 AND id = ?2")
-          .bind(1, collection)
-          .bind(2, id)
-          .run();
-      removed = db.changes() == 1;
-    });
+    write([&](SqliteConnection& db) { removed = deleteDocument(db, collection, id); });
     return removed;
+  }
+
+  // One savepoint of the writer's batch: a throw rolls back to it.
+  void transact(const std::function<void(DocumentTransaction&)>& work) override {
+    write([&](SqliteConnection& db) {
+      SqliteTransaction transaction(db);
+      work(transaction);
+    });
   }
 
   void putFile(const std::string& path, const StoredFile& file) override {

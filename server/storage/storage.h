@@ -4,6 +4,7 @@
 // Every method is safe to call from several request threads at once. A method returns once
 // its write is durable; a database failure throws std::runtime_error (or a subclass).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,22 @@ struct StoredMessage {
   std::string body;
 };
 
+/// The reads and writes of one transaction (see Storage::transact).
+class DocumentTransaction {
+ public:
+  virtual ~DocumentTransaction() = default;
+  /// The document as this transaction sees it (its own writes included), or none.
+  virtual std::optional<Json> get(const std::string& collection, const std::string& id) = 0;
+  /// The same, and no other transaction changes the document (or reads it with this call)
+  /// until this one ends: a read-then-write on it cannot interleave with another.
+  virtual std::optional<Json> getForUpdate(const std::string& collection,
+                                           const std::string& id) = 0;
+  /// Writes the whole document, replacing what was there.
+  virtual void put(const std::string& collection, const std::string& id, const Json& fields) = 0;
+  /// Removes a document (nothing when it is missing).
+  virtual void remove(const std::string& collection, const std::string& id) = 0;
+};
+
 class Storage {
  public:
   virtual ~Storage() = default;
@@ -51,6 +68,11 @@ class Storage {
                               const Json& fields) = 0;
   /// Removes a document; false when it was missing.
   virtual bool remove(const std::string& collection, const std::string& id) = 0;
+
+  /// Runs work as one transaction: every write it makes lands, or none does (a crash
+  /// included). Work may run more than once (again after a conflict with another instance),
+  /// so it keeps what it learns only from its last run; a throw undoes its writes.
+  virtual void transact(const std::function<void(DocumentTransaction&)>& work) = 0;
 
   /// Stores a file at a path such as "Profiles/<uid>", replacing it.
   virtual void putFile(const std::string& path, const StoredFile& file) = 0;

@@ -129,6 +129,45 @@ TEST_P(StorageTest, ConcurrentWritersOfDifferentKindsAllLand) {
     EXPECT_EQ(storage().get("users", "u" + std::to_string(t)), (Json{{"i", 49}}));
 }
 
+// Read-then-write transactions on one document from many threads (and, on PostgreSQL, two
+// instances) take turns: no update is lost, and each one's two writes land together.
+TEST_P(StorageTest, TransactionsTakeTurnsOnTheDocumentsTheyHold) {
+  const auto second = GetParam() == Backend::Postgres ? database().open() : nullptr;
+  Storage* instances[] = {&storage(), second ? second.get() : &storage()};
+  storage().put("c", "counter", {{"n", 0}});
+  constexpr int kThreads = 8;
+  constexpr int kEach = 25;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        instances[t % 2]->transact([&](DocumentTransaction& tx) {
+          const int n = tx.getForUpdate("c", "counter").value()["n"];
+          tx.put("c", "counter", {{"n", n + 1}});
+          tx.put("c", "step" + std::to_string(n + 1), {{"by", t}});
+        });
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(storage().get("c", "counter"), (Json{{"n", kThreads * kEach}}));
+  for (int n = 1; n <= kThreads * kEach; ++n)
+    EXPECT_TRUE(storage().get("c", "step" + std::to_string(n))) << n;
+}
+
+TEST_P(StorageTest, ATransactionThatThrowsLeavesNothing) {
+  storage().put("c", "kept", {{"v", 1}});
+  EXPECT_THROW(storage().transact([](DocumentTransaction& tx) {
+    tx.put("c", "new", {{"v", 2}});
+    tx.remove("c", "kept");
+    EXPECT_FALSE(tx.get("c", "kept"));
+    throw std::runtime_error("given up");
+  }),
+               std::runtime_error);
+  EXPECT_FALSE(storage().get("c", "new"));
+  EXPECT_EQ(storage().get("c", "kept"), (Json{{"v", 1}}));
+}
+
 TIVREL_ON_EVERY_BACKEND(StorageTest);
 
 }  // namespace

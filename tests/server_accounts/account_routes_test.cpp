@@ -79,13 +79,18 @@ TEST(AccountRoutes, RefreshRotatesTheRefreshToken) {
   ASSERT_TRUE(caller.has_value());
   EXPECT_EQ(caller->uid, signedIn["uid"]);
 
+  // Once its successor has been used, the token used before is refused, and presenting it
+  // revokes the session.
+  const auto next =
+      service.post("/v1/accounts/refresh", {{"refreshToken", refreshed.body["refreshToken"]}});
+  ASSERT_EQ(next.status, 200);
   const auto reused =
       service.post("/v1/accounts/refresh", {{"refreshToken", signedIn["refreshToken"]}});
   EXPECT_EQ(reused.status, 401);
   EXPECT_TRUE(reused.body.contains("error"));
-  EXPECT_EQ(service.post("/v1/accounts/refresh", {{"refreshToken", refreshed.body["refreshToken"]}})
-                .status,
-            200);
+  EXPECT_EQ(
+      service.post("/v1/accounts/refresh", {{"refreshToken", next.body["refreshToken"]}}).status,
+      401);
 }
 
 TEST(AccountRoutes, SignOutRevokesTheRefreshToken) {
