@@ -13,7 +13,9 @@
 // Run (from the build folder; 200 trials, 8 at a time, SQLite):
 //   bench/faults/fault_run --trials 200 --seed 1 -j 8
 // On PostgreSQL (a schema of each trial's own): add --postgres postgresql://user@host:port/db
-// One trial again, keeping its folder: --only N --keep. Exit status 1 when anything was lost.
+// One trial again, keeping its folder: --only N --keep. A control run with no kill and no
+// fault, which must lose nothing: --calm. Exit status 1 when anything was lost or a trial
+// could not run.
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,7 +47,7 @@ struct Options {
 
 const char* const kUsage =
     "usage: fault_run [--trials N] [--seed S] [-j N] [--postgres URL] [--work DIR] [--keep]\n"
-    "                 [--only N] [--game PATH] [--server PATH] [--resources DIR]\n";
+    "                 [--calm] [--only N] [--game PATH] [--server PATH] [--resources DIR]\n";
 
 std::optional<long long> number(const std::string& text) {
   try {
@@ -68,8 +70,8 @@ std::optional<Options> parse(int argc, char** argv) {
   if (const char* url = std::getenv("TIVREL_FAULTS_POSTGRES")) options.setup.postgresUrl = url;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    if (name == "--keep") {
-      options.setup.keep = true;
+    if (name == "--keep" || name == "--calm") {
+      (name == "--keep" ? options.setup.keep : options.setup.calm) = true;
       continue;
     }
     if (i + 1 >= argc) return std::nullopt;
@@ -95,6 +97,7 @@ const char* killName(KillAt kill) {
     case KillAt::ServerWhilePlaying: return "service killed while playing";
     case KillAt::GameAtRestart: return "game killed during its restart";
     case KillAt::ServerAtRestart: return "service killed during the game's restart";
+    case KillAt::None: return "nothing killed, no fault (control)";
   }
   return "";
 }
@@ -172,7 +175,7 @@ int main(int argc, char** argv) {
                     !r.setupFailure.empty() ? ("not run: " + r.setupFailure).c_str()
                     : r.lostSomething()     ? "LOST"
                                             : "kept",
-                    r.killLanded ? "" : ", the kill found nothing running", r.seconds);
+                    r.killLanded || r.kill == KillAt::None ? "" : ", the kill found nothing running", r.seconds);
         for (const auto& note : r.notes) std::printf("    %s\n", note.c_str());
         std::fflush(stdout);
       }
@@ -193,6 +196,9 @@ int main(int argc, char** argv) {
               all.trials ? all.seconds / all.trials : 0.0);
   for (const auto& [kill, figures] : byKill) printFigures(killName(kill), figures);
   printFigures("all", all);
-  if (all.lossTrials > 0) std::printf("trial folders kept under %s\n", options->setup.workDir.c_str());
-  return all.lossTrials > 0 ? 1 : 0;
+  std::error_code ignored;
+  std::filesystem::remove(options->setup.workDir, ignored);  // only when no trial folder stayed
+  if (std::filesystem::exists(options->setup.workDir))
+    std::printf("trial folders kept under %s\n", options->setup.workDir.c_str());
+  return all.lossTrials > 0 || all.setupFailures > 0 ? 1 : 0;
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "bench/faults/child.h"
@@ -60,6 +62,23 @@ std::string gameDay(bool forStatistics) {
   return text;
 }
 
+// The objects of the shipped scenes whose name holds "retry": a game that offers to try a
+// failed sign-in again gets that offer taken, whatever the button is called.
+const std::vector<std::string>& retryButtons(const std::string& resources) {
+  static const std::vector<std::string> names = [&] {
+    std::set<std::string> found;
+    const std::regex name("\"name\"\\s*:\\s*\"([^\"]*[Rr]etry[^\"]*)\"");
+    for (const auto& scene : std::filesystem::directory_iterator(resources + "/Scenes")) {
+      std::ifstream in(scene.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it)
+        found.insert((*it)[1]);
+    }
+    return std::vector<std::string>(found.begin(), found.end());
+  }();
+  return names;
+}
+
 // A cell coloured with a result: in place, elsewhere, absent.
 bool judgedColour(const std::string& colour) {
   const std::string rgb = colour.substr(0, 7);
@@ -107,7 +126,7 @@ struct TrialPlan {
   std::chrono::milliseconds killDelay, serverDown, restartKill;
 };
 
-TrialPlan drawPlan(std::mt19937_64& rng, const std::vector<std::string>& words) {
+TrialPlan drawPlan(std::mt19937_64& rng, const std::vector<std::string>& words, bool calm) {
   std::uniform_real_distribution<double> unit(0, 1);
   auto pick = [&] { return words[rng() % words.size()]; };
   TrialPlan plan;
@@ -130,10 +149,14 @@ TrialPlan drawPlan(std::mt19937_64& rng, const std::vector<std::string>& words) 
     plan.guesses.push_back(guess);
   }
   if (unit(rng) < 0.75 || wrong == 0) plan.guesses.push_back(plan.solo);
-  plan.killStep = static_cast<int>(rng() % 60);
+  plan.killStep = static_cast<int>(rng() % 90);
   plan.killDelay = std::chrono::milliseconds(rng() % 300);
   plan.serverDown = std::chrono::milliseconds(100 + rng() % 1400);
   plan.restartKill = std::chrono::milliseconds(rng() % 2500);
+  if (calm) {
+    plan.kill = KillAt::None;
+    plan.faultRate = 0;
+  }
   return plan;
 }
 
@@ -198,7 +221,7 @@ std::string signUp(Player& game, const std::string& username) {
       game.ask("type " + username);
       game.ask("click SaveUsernameButton");
     }
-    if (game.ask("until NewGameButton 20") == "ok") return game.savedUser();
+    if (game.ask("until NewGameButton 15") == "ok") return game.savedUser();
   }
   return "";
 }
@@ -249,17 +272,19 @@ void play(Player& game, const TrialPlan& plan, TrialResult& result, std::vector<
 
 // The restarted game, on a clean network: signed in as `uid`, with every shown row on its
 // board. The board is read only when it signed in; false when it did not.
-bool checkRestarted(Player& game, const std::string& uid, const std::vector<ShownRow>& rows,
-                    TrialResult& result) {
+bool checkRestarted(Player& game, const std::string& resources, const std::string& uid,
+                    const std::vector<ShownRow>& rows, TrialResult& result) {
   game.ask("net lan");
   bool atHome = false;
   // The sign-in buttons offered for 2 s (no loader turning) mean it gave up signing in.
   int offered = 0;
-  for (auto deadline = std::chrono::steady_clock::now() + 40s;
-       !atHome && offered < 10 && std::chrono::steady_clock::now() < deadline;) {
+  for (int poll = 0; poll < 200 && !atHome && offered < 10; ++poll) {
     atHome = game.active("NewGameButton") || game.active("TimerView");
     if (atHome) break;
     offered = game.active("AnonymousSignInButton") && !game.active("Loader") ? offered + 1 : 0;
+    if (poll % 10 == 9)
+      for (const auto& retry : retryButtons(resources))
+        if (game.active(retry)) game.ask("click " + retry);
     game.pause(0.2);
   }
   const std::string saved = game.savedUser();
@@ -276,9 +301,12 @@ bool checkRestarted(Player& game, const std::string& uid, const std::vector<Show
     return false;
   }
   if (rows.empty()) return true;
+  // The main screen sets its buttons from the user's games over its first frames.
+  game.ask("frames 10");
   game.ask(game.active("PreviousGameButton") ? "click PreviousGameButton" : "click NewGameButton");
   if (game.ask("until EnterKey 20") != "ok") {
-    result.notes.push_back("the solo game did not open after restart");
+    result.notes.push_back(std::string("the solo game did not open after restart") +
+                           (game.active("RewardedAd") ? " (the ad game's advertisement did)" : ""));
     result.guessesLost = static_cast<int>(rows.size());
     return true;
   }
@@ -327,11 +355,15 @@ void checkStorage(const Service& service, const std::string& uid, const std::vec
   }
   if (!boardChecked) {
     // The player cannot see the board: what the service keeps of it is what is left.
+    // The stored tries are the board's letters, five a row.
     const Json tries = solo.value("Tries", Json::array());
     for (size_t row = 0; row < rows.size(); ++row) {
-      std::string word;
-      for (const auto& letter : rows[row].letters) word += letter;
-      if (!tries.is_array() || row >= tries.size() || tries[row] != word) ++result.guessesLost;
+      bool kept = tries.is_array();
+      for (size_t cell = 0; kept && cell < 5; ++cell) {
+        const size_t at = row * 5 + cell;
+        kept = at < tries.size() && tries[at] == rows[row].letters[cell];
+      }
+      if (!kept) ++result.guessesLost;
     }
   }
   const auto statistic = service.show("statistics", gameDay(true));
@@ -359,7 +391,7 @@ TrialResult runPlayer(const RunSetup& setup, std::uint64_t seed, int number) {
     result.setupFailure = "no word list in " + setup.resources;
     return result;
   }
-  const TrialPlan plan = drawPlan(rng, words);
+  const TrialPlan plan = drawPlan(rng, words, setup.calm);
   result.kill = plan.kill;
   result.faultRate = plan.faultRate;
   const std::filesystem::path dir =
@@ -458,7 +490,7 @@ TrialResult runPlayer(const RunSetup& setup, std::uint64_t seed, int number) {
     {
       Player game(setup, playerDir, proxy.port(), gameErrors);
       try {
-        boardChecked = checkRestarted(game, uid, rows, result);
+        boardChecked = checkRestarted(game, setup.resources, uid, rows, result);
         if (!game.quit()) result.notes.push_back("the checked game did not quit by itself");
       } catch (const GameGone&) {
         result.notes.push_back("the restarted game ended or hung during the check");
@@ -472,7 +504,12 @@ TrialResult runPlayer(const RunSetup& setup, std::uint64_t seed, int number) {
     result.dropped = counts.dropped;
     result.cut = counts.cut;
   }
-  if (!result.lostSomething() && !setup.keep) std::filesystem::remove_all(dir);
+  if (!result.lostSomething() && !setup.keep) {
+    std::filesystem::remove_all(dir);
+  } else {
+    std::ofstream notes(dir / "notes.txt");
+    for (const auto& note : result.notes) notes << note << "\n";
+  }
   return result;
 }
 

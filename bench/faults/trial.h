@@ -15,10 +15,11 @@ struct RunSetup {
   std::string workDir;    // a folder of trial folders
   std::string postgresUrl;  // empty: SQLite
   bool keep = false;      // keep every trial's folder (those that lost something always stay)
+  bool calm = false;      // no kill and no proxy fault: the control run
 };
 
 /// Where the one kill of a trial lands.
-enum class KillAt { GameWhilePlaying, ServerWhilePlaying, GameAtRestart, ServerAtRestart };
+enum class KillAt { GameWhilePlaying, ServerWhilePlaying, GameAtRestart, ServerAtRestart, None };
 
 struct TrialResult {
   int number = 0;
