@@ -1,21 +1,32 @@
-// Fault-injection run of the game and its service: in each trial a new guest signs up through
-// a proxy that delays, drops or cuts the service's answers, plays today's solo word (a few
-// wrong guesses, and the word itself in most trials), and either the game or the service gets
-// kill -9 at a random point, while playing or during the game's next start. A restarted game
-// on the same data folder, on a clean network, must then still be signed in as the same user,
-// show every acknowledged guess, and the storage must count every acknowledged win, with the
-// day's statistic agreeing with the player's counters.
+// Fault-injection run of the game and its service. Each trial has a tivrel-server of its own
+// (`serve`, SQLite in the trial's folder or a PostgreSQL schema of its own) behind a proxy on
+// 127.0.0.1 that, by the trial's seeded plan, passes, delays (0.3-4 s), drops (the request
+// reached the service, the connection closes with no answer) or cuts (part of the answer,
+// then the connection closes) each answer; 0, 10, 20 or 35 % of them. A new guest signs up in
+// the real game (headless, over its driver), plays today's solo word (set with `schedule
+// set`): up to four wrong guesses and, in most trials, the word itself. One kill -9 lands at a
+// random point: of the game or of the service (restarted on the same data and port), while
+// playing or during the game's next start. Then a game restarted on the same data folder, on
+// a clean network, is checked:
+//   signed out    it did not sign in by itself as the same user (sign-in buttons, a lost saved
+//                 login, no user document);        replaced  it signed in as another user;
+//   guesses lost  an acknowledged row is not on its board (letters and colours), or, when it
+//                 did not sign in, not in the stored game;
+//   wins lost     an acknowledged win is not in the stored winCount, comboCount and solo game;
+//   disagreements the day's statistic (solo wins), winCount, comboCount and the stored solo
+//                 game do not tell one story (one player per service, so they must match).
 //
 // Acknowledged means shown to the player: an account once the main screen is up after the
-// sign-up with a saved login; a guess once all five cells of its row show a result colour (the
-// driver's `color`); a win once the win popup is up.
+// sign-up with a saved login (pref SavedLogin); a guess once all five cells of its row show a
+// result colour (the driver's `color`); a win once the win popup is up.
 //
-// Run (from the build folder; 200 trials, 8 at a time, SQLite):
+// Run (from the build folder; 200 trials, 8 at a time, SQLite; about 6 minutes):
 //   bench/faults/fault_run --trials 200 --seed 1 -j 8
 // On PostgreSQL (a schema of each trial's own): add --postgres postgresql://user@host:port/db
-// One trial again, keeping its folder: --only N --keep. A control run with no kill and no
-// fault, which must lose nothing: --calm. Exit status 1 when anything was lost or a trial
-// could not run.
+// A control run with no kill and no fault, which must lose nothing: --calm. One trial's plan
+// again (its timing differs), keeping its folder: --only N --keep. Folders of trials that lost
+// something stay under --work (notes.txt, the game's and the service's logs). Exit status 1
+// when anything was lost or a trial could not run.
 #include <signal.h>
 #include <unistd.h>
 
