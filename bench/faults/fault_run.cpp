@@ -197,15 +197,19 @@ int main(int argc, char** argv) {
 
   Figures all;
   std::map<KillAt, Figures> byKill;
+  std::map<int, Figures> byRate;  // percent of answers faulted
   for (const auto& r : results) {
     all.add(r);
     byKill[r.kill].add(r);
+    byRate[static_cast<int>(r.faultRate * 100 + 0.5)].add(r);
   }
   std::printf("\nseed %llu, %s, %.0f s wall, %.1f s per trial\n",
               static_cast<unsigned long long>(options->seed),
               options->setup.postgresUrl.empty() ? "SQLite" : "PostgreSQL", wall,
               all.trials ? all.seconds / all.trials : 0.0);
   for (const auto& [kill, figures] : byKill) printFigures(killName(kill), figures);
+  for (const auto& [percent, figures] : byRate)
+    printFigures("proxy faulting " + std::to_string(percent) + " % of answers", figures);
   printFigures("all", all);
   std::error_code ignored;
   std::filesystem::remove(options->setup.workDir, ignored);  // only when no trial folder stayed
