@@ -39,7 +39,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }  // namespace
 
 Child::Child(const std::string& path, const std::vector<std::string>& args, bool driven,
-             const std::string& errorFile, const std::vector<std::string>& env) {
+             const std::string& logFile, const std::vector<std::string>& env) {
   int in[2] = {-1, -1}, out[2] = {-1, -1};
   if (driven && (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)) return;
   posix_spawn_file_actions_t actions;
@@ -49,10 +49,10 @@ Child::Child(const std::string& path, const std::vector<std::string>& args, bool
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   } else {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, errorFile.c_str(),
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
   }
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+  posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                    0644);
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -107,14 +107,6 @@ std::string Child::ask(const std::string& command, std::chrono::milliseconds lim
   if (::write(toChild_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
     return "<eof>";
   return readLine(std::chrono::steady_clock::now() + limit);
-}
-
-std::vector<std::string> Child::askBlock(const std::string& command) {
-  std::vector<std::string> lines;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (std::string line = ask(command); line != "." && line != "<eof>"; line = readLine(deadline))
-    lines.push_back(line);
-  return lines;
 }
 
 bool Child::ended() {

@@ -13,22 +13,20 @@ namespace tivrel::faults {
 class Child {
  public:
   /// Starts `path` with `args`; with `driven` its standard input and output are pipes to us,
-  /// otherwise they are /dev/null and the output file. Standard error always goes to
-  /// `errorFile` (appended). `env` entries "NAME=value" are added to the inherited ones.
+  /// otherwise its input is /dev/null and its output is appended to `logFile`. Standard error
+  /// is always appended to `logFile`. `env` entries "NAME=value" are laid over the inherited
+  /// environment.
   Child(const std::string& path, const std::vector<std::string>& args, bool driven,
-        const std::string& errorFile, const std::vector<std::string>& env = {});
+        const std::string& logFile, const std::vector<std::string>& env = {});
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
   /// Sends one command and reads its answer line; "<eof>" when the child ended or did not
   /// answer within `limit`.
   std::string ask(const std::string& command,
                   std::chrono::milliseconds limit = std::chrono::seconds(60));
-  /// Reads answer lines up to a line holding only "." (for multi-line answers).
-  std::vector<std::string> askBlock(const std::string& command);
   /// kill -9, then reaps the child.
   void kill();
   /// kill -9 without reaping: safe from another thread while this one talks to the child.

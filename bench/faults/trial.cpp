@@ -382,7 +382,7 @@ void checkStorage(const Service& service, const std::string& uid, const std::vec
 }
 
 // The whole trial: plan, service, proxy, the runs of the game, the checks.
-TrialResult runPlayer(const RunSetup& setup, std::uint64_t seed, int number) {
+TrialResult playTrial(const RunSetup& setup, std::uint64_t seed, int number) {
   std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(number));
   const auto& words = wordList(setup.resources);
   TrialResult result;
@@ -517,7 +517,7 @@ TrialResult runPlayer(const RunSetup& setup, std::uint64_t seed, int number) {
 
 TrialResult runTrial(const RunSetup& setup, std::uint64_t seed, int number) {
   const auto started = std::chrono::steady_clock::now();
-  TrialResult result = runPlayer(setup, seed, number);
+  TrialResult result = playTrial(setup, seed, number);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return result;
 }
