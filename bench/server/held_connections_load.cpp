@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
       "answered those.");
   options.add("held", "1000", "connections of each kind to hold");
   options.add("held-addresses", "100",
-              "local addresses (127.0.1.x) the held connections come from, spread evenly");
+              "client addresses the held connections come from, spread evenly");
   options.add("hold-seconds", "30", "how long to hold them while timing normal requests");
   options.add("probes", "200", "normal requests timed on the quiet server");
   options.add("timeout-ms", "10000", "a normal request not answered by then counts as failed");
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   addServerOptions(options, "PostgreSQL URL (a schema of its own); default SQLite");
   if (const auto exitCode = options.parse(argc, argv)) return *exitCode;
   const int perKind = options.number("held");
-  const int addresses = std::min(250, options.number("held-addresses"));
+  const int addresses = options.number("held-addresses");
   const auto hold = std::chrono::seconds(options.number("hold-seconds"));
   const auto timeout = std::chrono::milliseconds(options.number("timeout-ms"));
 
@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
   const auto openStart = Clock::now();
   for (std::size_t i = 0; i < held.size(); ++i) {
     const auto kind = static_cast<Kind>(i % kKinds);
-    const std::string from = "127.0.1." + std::to_string(1 + static_cast<int>(i) % addresses);
-    const int fd = connectLocal(server.port(), kind == NeverReading ? 2048 : 0, from);
+    const int fd = connectLocal(server.port(), kind == NeverReading ? 2048 : 0,
+                                clientAddress(static_cast<int>(i) % addresses));
     std::lock_guard lock(mutex);
     held[i].kind = kind;
     held[i].opened = Clock::now();
@@ -244,5 +244,5 @@ int main(int argc, char** argv) {
   server.stop();
   for (const Held& connection : held)
     if (connection.fd >= 0) ::close(connection.fd);
-  return 0;
+  return quiet.failed < static_cast<long>(quiet.seconds.size()) ? 0 : 1;
 }

@@ -67,6 +67,11 @@ bool sendAll(int fd, std::string_view bytes) {
   return true;
 }
 
+std::string clientAddress(int index) {
+  const int bounded = index % 64000;
+  return "127.1." + std::to_string(bounded / 250) + "." + std::to_string(bounded % 250 + 1);
+}
+
 int statusOf(std::string_view response) {
   if (response.size() < 12 || response.substr(0, 7) != "HTTP/1.") return 0;
   const std::string_view code = response.substr(9, 3);

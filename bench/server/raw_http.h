@@ -22,6 +22,11 @@ using Clock = std::chrono::steady_clock;
 int connectLocal(int port, int receiveBuffer = 0, const std::string& from = "");
 bool sendAll(int fd, std::string_view bytes);
 
+/// The `index`th of the loopback addresses the drivers' clients come from (127.1.x.y, one
+/// client address each, up to 64,000), so that limits per client address apply as they
+/// would to that many players; the drivers' own requests come from 127.0.0.1.
+std::string clientAddress(int index);
+
 /// The status of a response that starts with "HTTP/1.x NNN", else 0.
 int statusOf(std::string_view response);
 

@@ -28,7 +28,7 @@ namespace {
 
 struct Load {
   int clients = 64;
-  int increments = 500;            // per client
+  int increments = 2000;           // per client
   std::chrono::seconds limit{60};  // per phase; a phase stops early when reached
 };
 
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
       "through tivrel-server serve on 127.0.0.1, then the storage library alone, and the ratio.\n"
       "SQLite always; PostgreSQL too when a URL is given.");
   options.add("clients", "64", "concurrent clients (threads)");
-  options.add("increments", "500", "increments per client");
+  options.add("increments", "2000", "increments per client");
   options.add("seconds", "60", "time limit of each phase");
   const char* environment = std::getenv("TIVREL_TEST_POSTGRES");
   addServerOptions(options, "PostgreSQL URL (a schema of its own; default TIVREL_TEST_POSTGRES)");

@@ -111,12 +111,14 @@ int main(int argc, char** argv) {
       "one stream costs the server and the time one `send-message` takes to reach them all.");
   options.add("streams", "10000", "message streams to open");
   options.add("opening", "500", "streams opening at once (asked for, not yet answered)");
+  options.add("addresses", "10000", "client addresses the streams come from, spread evenly");
   options.add("seconds", "60", "time allowed to open the streams, and for the message");
   addServerOptions(options, "PostgreSQL URL (a schema of its own); default SQLite");
   if (const auto exitCode = options.parse(argc, argv)) return *exitCode;
   const auto count = static_cast<std::size_t>(options.number("streams"));
   const auto window = static_cast<long>(options.number("opening"));
   const auto limit = std::chrono::seconds(options.number("seconds"));
+  const int addresses = options.number("addresses");
 
   const long fileLimit = raiseOpenFileLimit();
   if (static_cast<std::size_t>(fileLimit) < count + 64)
@@ -124,8 +126,10 @@ int main(int argc, char** argv) {
   BenchStorage storage("streams", options.text("postgres"));
   ServerProcess server(options.text("server"), storage, options.serverArgs());
   if (!server.start()) return 1;
-  std::printf("%zu message streams on one instance (%s); server open-file limit %ld\n", count,
-              storage.backendName().c_str(), server.openFileLimit());
+  std::printf("%zu message streams from %d addresses on one instance (%s); server open-file "
+              "limit %ld\n",
+              count, std::min(addresses, 64000), storage.backendName().c_str(),
+              server.openFileLimit());
 
   const std::string marker = "bench-message-" + std::to_string(::getpid());
   std::atomic<bool> messageSent{false};
@@ -149,7 +153,7 @@ int main(int argc, char** argv) {
     while (static_cast<long>(i) - streams.settled() - connectFailures >= window &&
            Clock::now() < openDeadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const int fd = connectLocal(server.port());
+    const int fd = connectLocal(server.port(), 0, clientAddress(static_cast<int>(i) % addresses));
     if (fd < 0 || !sendAll(fd, request)) {
       if (fd >= 0) ::close(fd);
       ++connectFailures;
@@ -180,6 +184,8 @@ int main(int argc, char** argv) {
     std::printf("memory per open stream: VmRSS %.1f KiB, Pss %.1f KiB "
                 "(target under 20 KiB: %.2f of it)\n",
                 rssPer, pssPer, rssPer / 20.0);
+    std::printf("whole server per open stream (its start-up memory included): VmRSS %.1f KiB\n",
+                static_cast<double>(after.rssKiB) / open);
   }
 
   // One message, through the operators' command, to every open stream.
@@ -207,5 +213,6 @@ int main(int argc, char** argv) {
   server.stop();
   for (std::size_t i = 0; i < streams.size(); ++i)
     if (streams.at(i).fd >= 0) ::close(streams.at(i).fd);
-  return 0;
+  // Exit status 1 when no stream opened or the message missed one (within the time allowed).
+  return open > 0 && static_cast<long>(arrivals.size()) == open ? 0 : 1;
 }
