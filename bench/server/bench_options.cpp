@@ -40,8 +40,8 @@ std::optional<int> BenchOptions::parse(int argc, char** argv) {
       printUsage(program);
       return 0;
     }
-    const auto option = argument.rfind("--", 0) == 0 ? options_.find(argument.substr(2))
-                                                     : options_.end();
+    const auto option =
+        argument.rfind("--", 0) == 0 ? options_.find(argument.substr(2)) : options_.end();
     if (option == options_.end()) {
       std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program.c_str(),
                    argument.c_str());

@@ -3,7 +3,6 @@
 // three kinds of connections are held open: idle ones that send nothing, slow ones that send
 // one header line every 2 s, and ones that ask for a file and never read. Reports the
 // percentiles, their ratio, and what the server answered each kind.
-#include <httplib.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,7 +31,7 @@ struct Held {
   int fd = -1;
   Kind kind = Idle;
   Clock::time_point opened;
-  int status = 0;       // the status of the server's answer, once one came
+  int status = 0;          // the status of the server's answer, once one came
   double answeredAt = -1;  // seconds after opening
   double closedAt = -1;    // seconds after opening, when the server ended it
 };
@@ -60,11 +59,11 @@ Latencies probe(int port, const std::string& target, const std::string& auth, in
 }
 
 void printLatencies(const char* when, const Latencies& latencies) {
-  std::printf("normal request %-28s %5zu done, %4ld failed or timed out: p50 %8.2f ms  "
-              "p99 %8.2f ms  max %8.2f ms\n",
-              when, latencies.seconds.size(), latencies.failed,
-              percentile(latencies.seconds, 50) * 1000, percentile(latencies.seconds, 99) * 1000,
-              percentile(latencies.seconds, 100) * 1000);
+  std::printf(
+      "normal request %-28s %5zu done, %4ld failed or timed out: p50 %8.2f ms  "
+      "p99 %8.2f ms  max %8.2f ms\n",
+      when, latencies.seconds.size(), latencies.failed, percentile(latencies.seconds, 50) * 1000,
+      percentile(latencies.seconds, 99) * 1000, percentile(latencies.seconds, 100) * 1000);
 }
 
 // What the server did with the held connections of one kind.
@@ -74,9 +73,12 @@ void printOutcomes(Kind kind, const std::vector<Held>& held, long connectFailure
   long open = 0;
   for (const Held& connection : held) {
     if (connection.kind != kind || connection.fd < 0) continue;
-    if (connection.status != 0) answered[connection.status].push_back(connection.answeredAt);
-    else if (connection.closedAt >= 0) closedUnanswered.push_back(connection.closedAt);
-    else ++open;
+    if (connection.status != 0)
+      answered[connection.status].push_back(connection.answeredAt);
+    else if (connection.closedAt >= 0)
+      closedUnanswered.push_back(connection.closedAt);
+    else
+      ++open;
   }
   std::printf("  %-14s %5ld still open without an answer, %5ld not connected", kKindNames[kind],
               open, connectFailures);
@@ -134,30 +136,32 @@ int main(int argc, char** argv) {
   BenchStorage storage("held", options.text("postgres"));
   ServerProcess server(options.text("server"), storage, options.serverArgs());
   if (!server.start()) return 1;
-  std::printf("%d idle, %d slow-header and %d never-reading connections from %d addresses (%s); "
-              "server open-file limit %ld\n",
-              perKind, perKind, perKind, addresses, storage.backendName().c_str(),
-              server.openFileLimit());
+  std::printf(
+      "%d idle, %d slow-header and %d never-reading connections from %d addresses (%s); "
+      "server open-file limit %ld\n",
+      perKind, perKind, perKind, addresses, storage.backendName().c_str(), server.openFileLimit());
 
+  std::printf("machine: %s\n", machineLoad().c_str());
   // A player's token, and a file for the never-reading connections to ask for.
-  httplib::Client setup("127.0.0.1", server.port());
-  const auto signedUp = setup.Post("/v1/accounts/anonymous");
-  if (!signedUp || signedUp->status != 200) {
-    std::fprintf(stderr, "sign-up failed\n");
+  constexpr std::chrono::seconds kSetupTimeout{30};
+  HttpConnection setup(server.port());
+  const Answer signedUp = setup.request("POST", "/v1/accounts/anonymous", "", "", kSetupTimeout);
+  if (signedUp.status != 200) {
+    std::fprintf(stderr, "sign-up failed: %d\n", signedUp.status);
     return 1;
   }
-  const auto account = nlohmann::json::parse(signedUp->body);
-  const std::string token = account.at("idToken").get<std::string>();
-  const std::string auth = "Authorization: Bearer " + token + "\r\n";
-  const std::string filePath = "/v1/files/Profiles/" + account.at("uid").get<std::string>();
-  const auto stored = setup.Put(filePath.c_str(), {{"Authorization", "Bearer " + token}},
-                                std::string(static_cast<std::size_t>(options.number("file-kib")) * 1024, 'x'),
-                                "application/octet-stream");
-  if (!stored || stored->status != 200) {
-    std::fprintf(stderr, "the file upload failed\n");
+  const auto account = nlohmann::json::parse(signedUp.body);
+  const std::string auth =
+      "Authorization: Bearer " + account.at("idToken").get<std::string>() + "\r\n";
+  const Answer stored = setup.request(
+      "PUT", "/v1/files/Profiles/" + account.at("uid").get<std::string>(),
+      auth + "Content-Type: application/octet-stream\r\n",
+      std::string(static_cast<std::size_t>(options.number("file-kib")) * 1024, 'x'), kSetupTimeout);
+  if (stored.status != 200) {
+    std::fprintf(stderr, "the file upload failed: %d\n", stored.status);
     return 1;
   }
-  const std::string downloadUrl = nlohmann::json::parse(stored->body).at("downloadUrl");
+  const std::string downloadUrl = nlohmann::json::parse(stored.body).at("downloadUrl");
   const std::string fileTarget = downloadUrl.substr(downloadUrl.find("/v1/files/"));
   const std::string normal = "/v1/documents/todays_words/solo";
 
@@ -231,6 +235,7 @@ int main(int argc, char** argv) {
   std::printf("server memory: VmRSS %ld -> %ld KiB, Pss %ld -> %ld KiB, threads %ld -> %ld\n",
               before.rssKiB, after.rssKiB, before.pssKiB, after.pssKiB, before.threads,
               after.threads);
+  std::printf("machine at the end: %s\n", machineLoad().c_str());
   std::printf("what the server did with the held connections after %lld s:\n",
               static_cast<long long>(hold.count()));
   {

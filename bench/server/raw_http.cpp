@@ -12,10 +12,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
-#include <cstdlib>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace tivrel::bench {
@@ -75,23 +75,28 @@ std::string clientAddress(int index) {
 int statusOf(std::string_view response) {
   if (response.size() < 12 || response.substr(0, 7) != "HTTP/1.") return 0;
   const std::string_view code = response.substr(9, 3);
-  if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
+  if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
   return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
 }
 
 namespace {
 
+std::string lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
 // The body of a complete answer, once `received` holds all of it (Content-Length, or the
-// end of the connection otherwise).
-bool complete(const std::string& received, bool closed, std::string& body) {
+// end of the connection otherwise); `keep` tells whether the server keeps the connection.
+bool complete(const std::string& received, bool closed, std::string& body, bool& keep) {
   const auto headEnd = received.find("\r\n\r\n");
   if (headEnd == std::string::npos) return false;
-  std::string head = received.substr(0, headEnd);
-  std::transform(head.begin(), head.end(), head.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string head = lowercase(received.substr(0, headEnd)) + "\r\n";
+  keep = head.find("\r\nconnection: close\r\n") == std::string::npos;
   const auto length = head.find("\r\ncontent-length:");
   if (length == std::string::npos) {
+    keep = false;
     if (!closed) return false;
     body = received.substr(headEnd + 4);
     return true;
@@ -104,38 +109,67 @@ bool complete(const std::string& received, bool closed, std::string& body) {
 
 }  // namespace
 
-Answer requestOnce(int port, const std::string& method, const std::string& target,
-                   const std::string& extraHeaders, std::chrono::milliseconds timeout) {
+HttpConnection::HttpConnection(int port, std::string from) : port_(port), from_(std::move(from)) {}
+
+HttpConnection::~HttpConnection() { close(); }
+
+void HttpConnection::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+Answer HttpConnection::request(const std::string& method, const std::string& target,
+                               const std::string& headers, const std::string& body,
+                               std::chrono::milliseconds timeout) {
   const auto start = Clock::now();
-  const auto deadline = start + timeout;
+  const bool reused = fd_ >= 0;
+  Answer answer = exchange(method, target, headers, body, start + timeout);
+  // A kept connection the server has meanwhile ended gives nothing: once more on a new one.
+  if (reused && answer.status == 0 && fd_ < 0 && Clock::now() < start + timeout)
+    answer = exchange(method, target, headers, body, start + timeout);
+  answer.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return answer;
+}
+
+Answer HttpConnection::exchange(const std::string& method, const std::string& target,
+                                const std::string& headers, const std::string& body,
+                                Clock::time_point deadline) {
   Answer answer;
-  const auto finish = [&] {
-    answer.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return answer;
-  };
-  const int fd = connectLocal(port);
-  if (fd < 0) return finish();
-  const std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                              extraHeaders + "Connection: close\r\n\r\n";
+  if (fd_ < 0) fd_ = connectLocal(port_, 0, from_);
+  if (fd_ < 0) return answer;
+  std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
+  if (!body.empty() || method == "POST" || method == "PUT")
+    request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  request += "\r\n" + body;
   std::string received;
-  bool closed = !sendAll(fd, request);
+  bool closed = !sendAll(fd_, request);
+  bool keep = false;
   while (!closed) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
-    pollfd waiting{fd, POLLIN, 0};
+    pollfd waiting{fd_, POLLIN, 0};
     if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
     char buffer[16384];
-    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) closed = true;
-    else received.append(buffer, static_cast<std::size_t>(got));
-    if (complete(received, closed, answer.body)) {
+    if (got <= 0)
+      closed = true;
+    else
+      received.append(buffer, static_cast<std::size_t>(got));
+    if (complete(received, closed, answer.body, keep)) {
       answer.status = statusOf(received);
       break;
     }
   }
-  ::close(fd);
-  return finish();
+  if (answer.status == 0 || !keep) close();
+  return answer;
+}
+
+Answer requestOnce(int port, const std::string& method, const std::string& target,
+                   const std::string& extraHeaders, std::chrono::milliseconds timeout) {
+  return HttpConnection(port).request(method, target, extraHeaders + "Connection: close\r\n", "",
+                                      timeout);
 }
 
 SocketWatcher::SocketWatcher(std::function<void(int, std::string_view)> onData,
@@ -199,8 +233,8 @@ void SocketWatcher::run() {
 double percentile(std::vector<double> samples, double percent) {
   if (samples.empty()) return 0;
   std::sort(samples.begin(), samples.end());
-  const auto rank = static_cast<std::size_t>(
-      std::ceil(percent / 100.0 * static_cast<double>(samples.size())));
+  const auto rank =
+      static_cast<std::size_t>(std::ceil(percent / 100.0 * static_cast<double>(samples.size())));
   return samples[std::min(samples.size() - 1, rank == 0 ? 0 : rank - 1)];
 }
 

@@ -36,6 +36,30 @@ struct Answer {
   double seconds = 0;  // from before connecting to the whole answer (or giving up)
 };
 
+/// A keep-alive client connection, opened at the first request and again whenever the
+/// server has ended it. Answers are read by their Content-Length (or to the end).
+class HttpConnection {
+ public:
+  /// `from`: the local address to connect from, as for connectLocal.
+  explicit HttpConnection(int port, std::string from = "");
+  ~HttpConnection();
+  HttpConnection(const HttpConnection&) = delete;
+  HttpConnection& operator=(const HttpConnection&) = delete;
+
+  /// `headers` are whole lines ("Name: value\r\n"); Host and Content-Length are added.
+  Answer request(const std::string& method, const std::string& target, const std::string& headers,
+                 const std::string& body, std::chrono::milliseconds timeout);
+
+ private:
+  Answer exchange(const std::string& method, const std::string& target, const std::string& headers,
+                  const std::string& body, Clock::time_point deadline);
+  void close();
+
+  int port_;
+  std::string from_;
+  int fd_ = -1;
+};
+
 /// One request on a fresh connection ("Connection: close" is added), read to its end.
 Answer requestOnce(int port, const std::string& method, const std::string& target,
                    const std::string& extraHeaders, std::chrono::milliseconds timeout);

@@ -3,8 +3,6 @@
 // increments straight on the storage library in this process, on the same database. SQLite
 // always; PostgreSQL when a URL is given (--postgres URL or TIVREL_TEST_POSTGRES), in a
 // schema of its own that is dropped afterwards.
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -43,15 +41,16 @@ const char* const kZero = R"({"fields": {
     "ad": {"wins": {"regular": 0, "extra": 0}, "loses": {"regular": 0, "extra": 0}},
     "solo": {"wins": {"regular": 0, "extra": 0}, "loses": {"regular": 0, "extra": 0}}}})";
 
-// Runs one increment function on every client thread, bounded in count and time.
-Figure drive(const Load& load, const std::function<std::function<bool()>()>& makeClient) {
+// Runs one increment function on every client thread, bounded in count and time; each
+// client gets its number.
+Figure drive(const Load& load, const std::function<std::function<bool()>(int)>& makeClient) {
   std::atomic<long> done{0};
   const auto deadline = Clock::now() + load.limit;
   std::vector<std::thread> threads;
   const auto start = Clock::now();
   for (int c = 0; c < load.clients; ++c) {
-    threads.emplace_back([&] {
-      auto incrementOnce = makeClient();
+    threads.emplace_back([&, c] {
+      auto incrementOnce = makeClient(c);
       for (int i = 0; i < load.increments && Clock::now() < deadline; ++i)
         if (incrementOnce()) ++done;
     });
@@ -60,33 +59,34 @@ Figure drive(const Load& load, const std::function<std::function<bool()>()>& mak
   return {done.load(), std::chrono::duration<double>(Clock::now() - start).count()};
 }
 
+// Each client is one player's keep-alive connection from an address of its own.
 Figure overHttp(const Load& load, int port) {
-  httplib::Client setup("127.0.0.1", port);
-  const auto signedUp = setup.Post("/v1/accounts/anonymous");
-  if (!signedUp || signedUp->status != 200) {
-    std::cerr << "sign-up failed\n";
+  constexpr std::chrono::seconds kTimeout{30};
+  HttpConnection setup(port);
+  const Answer signedUp = setup.request("POST", "/v1/accounts/anonymous", "", "", kTimeout);
+  if (signedUp.status != 200) {
+    std::cerr << "sign-up failed: " << signedUp.status << "\n";
     return {};
   }
-  const httplib::Headers auth = {
-      {"Authorization",
-       "Bearer " + nlohmann::json::parse(signedUp->body).at("idToken").get<std::string>()}};
+  const std::string auth = "Authorization: Bearer " +
+                           nlohmann::json::parse(signedUp.body).at("idToken").get<std::string>() +
+                           "\r\nContent-Type: application/json\r\n";
   const std::string day = std::string("/v1/documents/statistics/") + kDay;
-  setup.Post((day + "/create").c_str(), auth, kZero, "application/json");
-  return drive(load, [&] {
-    auto client = std::make_shared<httplib::Client>("127.0.0.1", port);
-    client->set_keep_alive(true);
-    client->set_tcp_nodelay(true);
-    return [client, auth, path = day + "/increment"] {
-      const auto result = client->Post(
-          path.c_str(), auth, R"({"increments": {"solo.wins.regular": 1}})", "application/json");
-      return result && result->status == 200;
+  setup.request("POST", day + "/create", auth, kZero, kTimeout);
+  return drive(load, [&](int c) {
+    auto client = std::make_shared<HttpConnection>(port, clientAddress(c));
+    return [client, auth, path = day + "/increment", kTimeout] {
+      return client
+                 ->request("POST", path, auth, R"({"increments": {"solo.wins.regular": 1}})",
+                           kTimeout)
+                 .status == 200;
     };
   });
 }
 
 Figure straightOnStorage(const Load& load, Storage& storage) {
   storage.put("statistics", "raw", nlohmann::json::parse(kZero).at("fields"));
-  return drive(load, [&] {
+  return drive(load, [&](int) {
     return [&storage] {
       return storage.increment("statistics", "raw", {{"solo.wins.regular", 1}});
     };
@@ -147,10 +147,12 @@ int main(int argc, char** argv) {
   tivrel::log::setStderr(false);
   std::printf("%d keep-alive clients x %d increments of one statistics counter (limit %lld s)\n",
               load.clients, load.increments, static_cast<long long>(load.limit.count()));
+  std::printf("machine: %s\n", machineLoad().c_str());
   bool ran = measure(options, load, "");
   if (postgresUrl.empty())
     std::printf("PostgreSQL skipped: give --postgres URL or set TIVREL_TEST_POSTGRES\n");
   else
     ran = measure(options, load, postgresUrl) && ran;
+  std::printf("machine at the end: %s\n", machineLoad().c_str());
   return ran ? 0 : 1;
 }

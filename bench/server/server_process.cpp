@@ -177,6 +177,14 @@ int runProgram(const std::vector<std::string>& argv) {
   return WEXITSTATUS(status);
 }
 
+std::string machineLoad() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return "load average " + one + " " + five + " " + fifteen + " on " +
+         std::to_string(std::thread::hardware_concurrency()) + " cores";
+}
+
 long raiseOpenFileLimit() {
   rlimit limit{};
   ::getrlimit(RLIMIT_NOFILE, &limit);

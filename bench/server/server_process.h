@@ -73,6 +73,9 @@ class ServerProcess {
 /// Runs a program to its end (output to stderr); its exit status, or -1.
 int runProgram(const std::vector<std::string>& argv);
 
+/// "load average A B C on N cores": other work on the machine skews every figure.
+std::string machineLoad();
+
 /// Raises this process's soft limit of open files to its hard limit (children inherit it);
 /// answers the limit now in force.
 long raiseOpenFileLimit();

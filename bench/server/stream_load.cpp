@@ -59,8 +59,10 @@ class Streams {
 
   void onClosed(int id) {
     Stream& stream = streams_[static_cast<std::size_t>(id)];
-    if (stream.state == StreamState::Opening) settle(stream, StreamState::Closed);
-    else if (stream.state == StreamState::Subscribed) ++closedLater_;
+    if (stream.state == StreamState::Opening)
+      settle(stream, StreamState::Closed);
+    else if (stream.state == StreamState::Subscribed)
+      ++closedLater_;
   }
 
   Stream& at(std::size_t id) { return streams_[id]; }
@@ -126,11 +128,12 @@ int main(int argc, char** argv) {
   BenchStorage storage("streams", options.text("postgres"));
   ServerProcess server(options.text("server"), storage, options.serverArgs());
   if (!server.start()) return 1;
-  std::printf("%zu message streams from %d addresses on one instance (%s); server open-file "
-              "limit %ld\n",
-              count, std::min(addresses, 64000), storage.backendName().c_str(),
-              server.openFileLimit());
+  std::printf(
+      "%zu message streams from %d addresses on one instance (%s); server open-file "
+      "limit %ld\n",
+      count, std::min(addresses, 64000), storage.backendName().c_str(), server.openFileLimit());
 
+  std::printf("machine: %s\n", machineLoad().c_str());
   const std::string marker = "bench-message-" + std::to_string(::getpid());
   std::atomic<bool> messageSent{false};
   Streams streams(count);
@@ -171,19 +174,20 @@ int main(int argc, char** argv) {
   printMemory("with the streams open", after);
 
   const long open = streams.subscribed();
-  std::printf("streams: %ld subscribed, %ld refused with a status, %ld closed unanswered, "
-              "%ld unanswered in time, %ld failed to connect; in %.2f s\n",
-              open, streams.refused(), streams.closedAtOpen(),
-              static_cast<long>(count) - streams.settled() - connectFailures, connectFailures,
-              openSeconds);
+  std::printf(
+      "streams: %ld subscribed, %ld refused with a status, %ld closed unanswered, "
+      "%ld unanswered in time, %ld failed to connect; in %.2f s\n",
+      open, streams.refused(), streams.closedAtOpen(),
+      static_cast<long>(count) - streams.settled() - connectFailures, connectFailures, openSeconds);
   for (const auto& [status, refused] : streams.refusals())
     std::printf("  refused with %d: %ld\n", status, refused);
   if (open > 0) {
     const double rssPer = static_cast<double>(after.rssKiB - before.rssKiB) / open;
     const double pssPer = static_cast<double>(after.pssKiB - before.pssKiB) / open;
-    std::printf("memory per open stream: VmRSS %.1f KiB, Pss %.1f KiB "
-                "(target under 20 KiB: %.2f of it)\n",
-                rssPer, pssPer, rssPer / 20.0);
+    std::printf(
+        "memory per open stream: VmRSS %.1f KiB, Pss %.1f KiB "
+        "(target under 20 KiB: %.2f of it)\n",
+        rssPer, pssPer, rssPer / 20.0);
     std::printf("whole server per open stream (its start-up memory included): VmRSS %.1f KiB\n",
                 static_cast<double>(after.rssKiB) / open);
   }
@@ -202,12 +206,14 @@ int main(int argc, char** argv) {
   std::vector<double> delays;
   for (const auto& arrival : arrivals) delays.push_back(secondsSince(sendStart, arrival));
   std::printf("send-message exited %d after %.3f s\n", sendStatus, commandSeconds);
-  std::printf("message reached %zu of %ld open streams: first %.3f s, median %.3f s, "
-              "last %.3f s after send-message started (target under 1 s: %.2f of it)\n",
-              arrivals.size(), open, percentile(delays, 0), percentile(delays, 50),
-              percentile(delays, 100), percentile(delays, 100) / 1.0);
+  std::printf(
+      "message reached %zu of %ld open streams: first %.3f s, median %.3f s, "
+      "last %.3f s after send-message started (target under 1 s: %.2f of it)\n",
+      arrivals.size(), open, percentile(delays, 0), percentile(delays, 50), percentile(delays, 100),
+      percentile(delays, 100) / 1.0);
   std::printf("streams the server ended after subscribing: %ld\n", streams.closedLater());
 
+  std::printf("machine at the end: %s\n", machineLoad().c_str());
   for (std::size_t i = 0; i < streams.size(); ++i)
     if (streams.at(i).fd >= 0) ::shutdown(streams.at(i).fd, SHUT_RDWR);
   server.stop();
