@@ -87,13 +87,34 @@ std::string lowercase(std::string text) {
   return text;
 }
 
-// The body of a complete answer, once `received` holds all of it (Content-Length, or the
-// end of the connection otherwise); `keep` tells whether the server keeps the connection.
+// The body of a chunked answer starting at `at`, once it is all there.
+bool completeChunks(const std::string& received, std::size_t at, std::string& body) {
+  std::string chunks;
+  while (true) {
+    const auto lineEnd = received.find("\r\n", at);
+    if (lineEnd == std::string::npos) return false;
+    const std::size_t size = std::strtoul(received.c_str() + at, nullptr, 16);
+    if (size == 0) {
+      if (received.find("\r\n\r\n", lineEnd) == std::string::npos) return false;
+      body = std::move(chunks);
+      return true;
+    }
+    if (received.size() < lineEnd + 2 + size + 2) return false;
+    chunks.append(received, lineEnd + 2, size);
+    at = lineEnd + 2 + size + 2;
+  }
+}
+
+// The body of a complete answer, once `received` holds all of it (by Content-Length, by
+// chunks, or to the end of the connection); `keep` tells whether the server keeps the
+// connection.
 bool complete(const std::string& received, bool closed, std::string& body, bool& keep) {
   const auto headEnd = received.find("\r\n\r\n");
   if (headEnd == std::string::npos) return false;
   const std::string head = lowercase(received.substr(0, headEnd)) + "\r\n";
   keep = head.find("\r\nconnection: close\r\n") == std::string::npos;
+  if (head.find("\r\ntransfer-encoding: chunked\r\n") != std::string::npos)
+    return completeChunks(received, headEnd + 4, body);
   const auto length = head.find("\r\ncontent-length:");
   if (length == std::string::npos) {
     keep = false;

@@ -37,7 +37,7 @@ struct Answer {
 };
 
 /// A keep-alive client connection, opened at the first request and again whenever the
-/// server has ended it. Answers are read by their Content-Length (or to the end).
+/// server has ended it. Answers are read by their Content-Length, their chunks, or to the end.
 class HttpConnection {
  public:
   /// `from`: the local address to connect from, as for connectLocal.
