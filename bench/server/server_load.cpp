@@ -1,36 +1,33 @@
-// Load driver: durable increments per second on one statistics document, with 64 concurrent
-// keep-alive clients through the real service on 127.0.0.1, and the same increments straight
-// on the storage without HTTP. SQLite always; PostgreSQL when a URL is given (--postgres URL
-// or TIVREL_TEST_POSTGRES), in a schema of its own that is dropped afterwards.
-#include <httplib.h>
-#include <unistd.h>
-
+// Load driver: durable increments per second on one statistics document, with concurrent
+// keep-alive clients through a real `tivrel-server serve` on 127.0.0.1, and the same
+// increments straight on the storage library in this process, on the same database. SQLite
+// always; PostgreSQL when a URL is given (--postgres URL or TIVREL_TEST_POSTGRES), in a
+// schema of its own that is dropped afterwards.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <iostream>
-#include <pqxx/pqxx>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_options.h"
 #include "platform/log.h"
-#include "server/server.h"
-#include "server/storage/storage.h"
+#include "raw_http.h"
+#include "server_process.h"
 
-using namespace tivrel::server;
-using Clock = std::chrono::steady_clock;
+using namespace tivrel::bench;
+using tivrel::server::Storage;
 
 namespace {
 
-struct Options {
+struct Load {
   int clients = 64;
-  int increments = 500;            // per client
+  int increments = 2000;           // per client
   std::chrono::seconds limit{60};  // per phase; a phase stops early when reached
-  std::string postgresUrl;
 };
 
 struct Figure {
@@ -44,16 +41,17 @@ const char* const kZero = R"({"fields": {
     "ad": {"wins": {"regular": 0, "extra": 0}, "loses": {"regular": 0, "extra": 0}},
     "solo": {"wins": {"regular": 0, "extra": 0}, "loses": {"regular": 0, "extra": 0}}}})";
 
-// Runs one increment function on every client thread, bounded in count and time.
-Figure drive(const Options& options, const std::function<std::function<bool()>()>& makeClient) {
+// Runs one increment function on every client thread, bounded in count and time; each
+// client gets its number.
+Figure drive(const Load& load, const std::function<std::function<bool()>(int)>& makeClient) {
   std::atomic<long> done{0};
-  const auto deadline = Clock::now() + options.limit;
+  const auto deadline = Clock::now() + load.limit;
   std::vector<std::thread> threads;
   const auto start = Clock::now();
-  for (int c = 0; c < options.clients; ++c) {
-    threads.emplace_back([&] {
-      auto incrementOnce = makeClient();
-      for (int i = 0; i < options.increments && Clock::now() < deadline; ++i)
+  for (int c = 0; c < load.clients; ++c) {
+    threads.emplace_back([&, c] {
+      auto incrementOnce = makeClient(c);
+      for (int i = 0; i < load.increments && Clock::now() < deadline; ++i)
         if (incrementOnce()) ++done;
     });
   }
@@ -61,32 +59,43 @@ Figure drive(const Options& options, const std::function<std::function<bool()>()
   return {done.load(), std::chrono::duration<double>(Clock::now() - start).count()};
 }
 
-Figure overHttp(const Options& options, const Server& server) {
-  httplib::Client setup("127.0.0.1", server.port());
-  const auto signedUp = nlohmann::json::parse(setup.Post("/v1/accounts/anonymous")->body);
-  const httplib::Headers auth = {
-      {"Authorization", "Bearer " + signedUp.at("idToken").get<std::string>()}};
+// Each client is one player's keep-alive connection from an address of its own.
+Figure overHttp(const Load& load, int port) {
+  constexpr std::chrono::seconds kTimeout{30};
+  HttpConnection setup(port);
+  const Answer signedUp = setup.request("POST", "/v1/accounts/anonymous", "", "", kTimeout);
+  if (signedUp.status != 200) {
+    std::cerr << "sign-up failed: " << signedUp.status << "\n";
+    return {};
+  }
+  const std::string auth = "Authorization: Bearer " +
+                           nlohmann::json::parse(signedUp.body).at("idToken").get<std::string>() +
+                           "\r\nContent-Type: application/json\r\n";
   const std::string day = std::string("/v1/documents/statistics/") + kDay;
-  setup.Post((day + "/create").c_str(), auth, kZero, "application/json");
-  return drive(options, [&] {
-    auto client = std::make_shared<httplib::Client>("127.0.0.1", server.port());
-    client->set_keep_alive(true);
-    client->set_tcp_nodelay(true);
-    return [client, auth, path = day + "/increment"] {
-      const auto result = client->Post(
-          path.c_str(), auth, R"({"increments": {"solo.wins.regular": 1}})", "application/json");
-      return result && result->status == 200;
+  setup.request("POST", day + "/create", auth, kZero, kTimeout);
+  return drive(load, [&](int c) {
+    auto client = std::make_shared<HttpConnection>(port, clientAddress(c));
+    return [client, auth, path = day + "/increment", kTimeout] {
+      return client
+                 ->request("POST", path, auth, R"({"increments": {"solo.wins.regular": 1}})",
+                           kTimeout)
+                 .status == 200;
     };
   });
 }
 
-Figure straightOnStorage(const Options& options, Storage& storage) {
+Figure straightOnStorage(const Load& load, Storage& storage) {
   storage.put("statistics", "raw", nlohmann::json::parse(kZero).at("fields"));
-  return drive(options, [&] {
+  return drive(load, [&](int) {
     return [&storage] {
       return storage.increment("statistics", "raw", {{"solo.wins.regular", 1}});
     };
   });
+}
+
+long counter(Storage& storage, const std::string& id) {
+  const auto document = storage.get("statistics", id);
+  return document ? (*document)["solo"]["wins"]["regular"].get<long>() : -1;
 }
 
 void report(const std::string& backend, const Figure& http, const Figure& raw, long storedHttp,
@@ -99,78 +108,51 @@ void report(const std::string& backend, const Figure& http, const Figure& raw, l
               raw.perSecond() > 0 ? http.perSecond() / raw.perSecond() : 0.0);
 }
 
-long counter(Storage& storage, const std::string& id) {
-  const auto document = storage.get("statistics", id);
-  return document ? (*document)["solo"]["wins"]["regular"].get<long>() : -1;
-}
-
 // One back end: the service over HTTP, then the storage alone, on the same database.
-void measure(const std::string& backend, const Options& options, ServerConfig config,
-             const std::function<std::unique_ptr<Storage>()>& openStorage) {
-  Server server(config);
-  if (!server.start()) {
-    std::cerr << backend << ": the server did not start\n";
-    return;
+bool measure(const BenchOptions& options, const Load& load, const std::string& postgresUrl) {
+  BenchStorage storage("load", postgresUrl);
+  std::vector<std::string> serveArgs;
+  if (!postgresUrl.empty()) serveArgs = {"--db-pool", std::to_string(load.clients)};
+  serveArgs.insert(serveArgs.end(), options.serverArgs().begin(), options.serverArgs().end());
+  Figure http;
+  {
+    ServerProcess server(options.text("server"), storage, serveArgs);
+    if (!server.start()) return false;
+    http = overHttp(load, server.port());
   }
-  const Figure http = overHttp(options, server);
-  server.stop();
-  auto storage = openStorage();
-  const Figure raw = straightOnStorage(options, *storage);
-  report(backend, http, raw, counter(*storage, kDay), counter(*storage, "raw"));
-}
-
-Options parse(int argc, char** argv) {
-  Options options;
-  if (const char* url = std::getenv("TIVREL_TEST_POSTGRES")) options.postgresUrl = url;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string name = argv[i];
-    if (name == "--clients")
-      options.clients = std::max(1, std::atoi(argv[i + 1]));
-    else if (name == "--increments")
-      options.increments = std::max(1, std::atoi(argv[i + 1]));
-    else if (name == "--seconds")
-      options.limit = std::chrono::seconds(std::max(1, std::atoi(argv[i + 1])));
-    else if (name == "--postgres")
-      options.postgresUrl = argv[i + 1];
-  }
-  return options;
+  auto opened = storage.open(load.clients);
+  const Figure raw = straightOnStorage(load, *opened);
+  report(storage.backendName(), http, raw, counter(*opened, kDay), counter(*opened, "raw"));
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = parse(argc, argv);
+  BenchOptions options(
+      "Durable increments per second on one statistics document: concurrent keep-alive clients\n"
+      "through tivrel-server serve on 127.0.0.1, then the storage library alone, and the ratio.\n"
+      "SQLite always; PostgreSQL too when a URL is given.");
+  options.add("clients", "64", "concurrent clients (threads)");
+  options.add("increments", "2000", "increments per client");
+  options.add("seconds", "60", "time limit of each phase");
+  const char* environment = std::getenv("TIVREL_TEST_POSTGRES");
+  addServerOptions(options, "PostgreSQL URL (a schema of its own; default TIVREL_TEST_POSTGRES)");
+  if (const auto exitCode = options.parse(argc, argv)) return *exitCode;
+  const Load load{options.number("clients"), options.number("increments"),
+                  std::chrono::seconds(options.number("seconds"))};
+  std::string postgresUrl = options.text("postgres");
+  if (postgresUrl.empty() && environment) postgresUrl = environment;
+
   tivrel::log::setStderr(false);
   std::printf("%d keep-alive clients x %d increments of one statistics counter (limit %lld s)\n",
-              options.clients, options.increments, static_cast<long long>(options.limit.count()));
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("tivrel-server-load-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-
-  ServerConfig config;
-  config.dataDir = (folder / "sqlite").string();
-  config.httpThreads = options.clients + 32;
-  measure("SQLite", options, config, [&] {
-    return openSqliteStorage((std::filesystem::path(config.dataDir) / "tivrel.sqlite3").string());
-  });
-
-  if (options.postgresUrl.empty()) {
+              load.clients, load.increments, static_cast<long long>(load.limit.count()));
+  std::printf("machine: %s\n", machineLoad().c_str());
+  bool ran = measure(options, load, "");
+  if (postgresUrl.empty())
     std::printf("PostgreSQL skipped: give --postgres URL or set TIVREL_TEST_POSTGRES\n");
-  } else {
-    const std::string schema = "load_" + std::to_string(getpid());
-    {
-      pqxx::connection admin(options.postgresUrl);
-      pqxx::nontransaction(admin).exec("CREATE SCHEMA " + schema);
-    }
-    const char separator = options.postgresUrl.find('?') == std::string::npos ? '?' : '&';
-    config.databaseUrl = options.postgresUrl + separator + "options=-csearch_path%3D" + schema;
-    config.dataDir = (folder / "postgres").string();
-    config.databasePool = options.clients;
-    measure("PostgreSQL", options, config,
-            [&] { return openPostgresStorage(config.databaseUrl, options.clients); });
-    pqxx::connection admin(options.postgresUrl);
-    pqxx::nontransaction(admin).exec("DROP SCHEMA " + schema + " CASCADE");
-  }
-  std::filesystem::remove_all(folder);
-  return 0;
+  else
+    ran = measure(options, load, postgresUrl) && ran;
+  std::printf("machine at the end: %s\n", machineLoad().c_str());
+  return ran ? 0 : 1;
 }
