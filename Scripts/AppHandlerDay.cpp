@@ -16,7 +16,6 @@ namespace tivrel {
 
 void AppHandler::update() {
   HandleInternetConnection();
-  ResumeUnsentGames();
   RolloverCheck();
   HandleSceneChange();
   if (!safeAreaFixed) HandleSafeArea();

@@ -96,6 +96,8 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     self->SaveLogin(signedIn->id, loginType);
     self->initializationFinished = true;
     self->initializationSkipped = false;
+    // A save an earlier run could not send is taken up before the main screen shows the games.
+    self->ResumeUnsentGames();
     Engine::current().loadScene("MainScene");
   });
 }
