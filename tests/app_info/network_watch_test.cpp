@@ -25,7 +25,9 @@ bool queueWokenWithin(std::chrono::seconds limit) {
   return true;
 }
 
-bool run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
+bool run(const std::string& command) {
+  return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
 
 // Runs on a thread that has left the machine's network namespace (namespaces are per thread).
 void inOwnNamespace() {
@@ -35,8 +37,9 @@ void inOwnNamespace() {
   EXPECT_EQ(reachability(), Reachability::NotReachable);
   EXPECT_FALSE(mainthread::pending()) << "reading reachability posts nothing";
 
-  ASSERT_TRUE(run("ip link add tv0 type veth peer name tv1 && ip addr add 10.77.0.1/24 dev tv0 && "
-                  "ip link set tv0 up"));
+  ASSERT_TRUE(
+      run("ip link add tv0 type veth peer name tv1 && ip addr add 10.77.0.1/24 dev tv0 && "
+          "ip link set tv0 up"));
   ASSERT_TRUE(queueWokenWithin(std::chrono::seconds(10)));
   EXPECT_EQ(reachability(), Reachability::ViaLocalAreaNetwork);
 

@@ -1,5 +1,7 @@
 // The frame loop's waits, on a virtual clock and a scripted waiter: no frames while nothing is
 // due, posted work wakes it at once, timers wake it when they are due.
+#include "platform/engine/frame_loop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -7,7 +9,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/engine/frame_loop.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace tivrel::test {

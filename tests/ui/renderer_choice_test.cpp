@@ -1,8 +1,8 @@
 // The window's renderer: accelerated on a real GPU, software on a software rasteriser or
 // without a GPU, the setting first.
-#include <gtest/gtest.h>
-
 #include "platform/engine/ui/renderer_choice.h"
+
+#include <gtest/gtest.h>
 
 namespace tivrel::ui {
 namespace {
@@ -30,7 +30,8 @@ const NameCase kNames[] = {
 class RendererNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(RendererNames, SoftwareRasterisersAreKnownByName) {
-  EXPECT_EQ(isSoftwareRasteriser(GetParam().glRenderer), GetParam().software) << GetParam().glRenderer;
+  EXPECT_EQ(isSoftwareRasteriser(GetParam().glRenderer), GetParam().software)
+      << GetParam().glRenderer;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RendererNames, ::testing::ValuesIn(kNames));

@@ -42,7 +42,8 @@ NetworkWatch::NetworkWatch(std::function<void()> changed) : changed_(std::move(c
   socket_ = openRouteSocket();
   if (socket_ >= 0) stop_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (socket_ < 0 || stop_ < 0) {
-    log::warning(std::string("[AppInfo] network changes cannot be watched: ") + std::strerror(errno));
+    log::warning(std::string("[AppInfo] network changes cannot be watched: ") +
+                 std::strerror(errno));
     closeIfOpen(socket_);
     closeIfOpen(stop_);
     return;
@@ -53,7 +54,8 @@ NetworkWatch::NetworkWatch(std::function<void()> changed) : changed_(std::move(c
 NetworkWatch::~NetworkWatch() {
   if (thread_.joinable()) {
     const std::uint64_t one = 1;
-    if (::write(stop_, &one, sizeof one) < 0) log::warning("[AppInfo] network watch cannot be stopped");
+    if (::write(stop_, &one, sizeof one) < 0)
+      log::warning("[AppInfo] network watch cannot be stopped");
     thread_.join();
   }
   closeIfOpen(socket_);

@@ -19,7 +19,8 @@ constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return out;
 }
 
@@ -74,8 +75,9 @@ std::optional<RendererSetting> rendererSettingFromName(std::string_view name) {
 bool isSoftwareRasteriser(std::string_view glRenderer) {
   const std::string n = lower(glRenderer);
   if (n.find_first_not_of(" \t") == std::string::npos) return true;
-  constexpr std::array<std::string_view, 6> kSoftware = {
-      "llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "basic render driver"};
+  constexpr std::array<std::string_view, 6> kSoftware = {"llvmpipe",    "softpipe",
+                                                         "swrast",      "software rasterizer",
+                                                         "swiftshader", "basic render driver"};
   return std::any_of(kSoftware.begin(), kSoftware.end(),
                      [&](std::string_view s) { return n.find(s) != std::string::npos; });
 }
@@ -92,7 +94,7 @@ RendererKind chooseRenderer(RendererSetting setting, bool gpu,
   }
   if (!gpu) return RendererKind::Software;
   return glRenderer && isSoftwareRasteriser(*glRenderer) ? RendererKind::Software
-                                                          : RendererKind::Accelerated;
+                                                         : RendererKind::Accelerated;
 }
 
 SDL_Renderer* createWindowRenderer(SDL_Window* window) {
@@ -111,8 +113,9 @@ SDL_Renderer* createWindowRenderer(SDL_Window* window) {
       log::warning(std::string("[UI] no accelerated renderer: ") + SDL_GetError());
     }
   }
-  log::info(std::string("[UI] software renderer") +
-            (gl ? " (OpenGL here is " + *gl + ")" : gpu ? "" : " (no GPU found)"));
+  log::info(std::string("[UI] software renderer") + (gl    ? " (OpenGL here is " + *gl + ")"
+                                                     : gpu ? ""
+                                                           : " (no GPU found)"));
   return softwareRenderer(window);
 }
 
