@@ -145,5 +145,20 @@ TEST_F(FrameLoopTest, ComponentWakeSetsTheWaits) {
   EXPECT_LE(frames(), 8);
 }
 
+// A wait the loop reports counts in full in game time; an unreported stall of the same length
+// is cut to a third of a second, as before.
+TEST(RealClockWaits, ReportedWaitsCountInFullAndStallsAreCut) {
+  auto clock = makeRealClock();
+  clock->beginFrame();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  clock->waited(0.5);
+  clock->beginFrame();
+  EXPECT_GE(clock->gameTime(), 0.49);
+  const double afterWait = clock->gameTime();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  clock->beginFrame();
+  EXPECT_LE(clock->gameTime() - afterWait, 1.0 / 3.0 + 1e-9);
+}
+
 }  // namespace
 }  // namespace tivrel::test
