@@ -35,7 +35,9 @@ void AppHandler::HandleInternetConnection() {
 
 void AppHandler::RolloverCheck() {
   const std::string today = Functions::GetCurrentFormattedDate("dd/MM/yyyy");
-  if (!initializationFinished || !user || today == user->games.Date) return;
+  if (!initializationFinished || !user) return;
+  Engine::current().wakeWithin(Functions::SecondsUntilNextDate(utcNow()));
+  if (today == user->games.Date) return;
   const std::optional<std::int32_t> gap = Functions::DaysFromTo(user->games.Date, today);
   if (gap && *gap < 0) {
     // A clock set back is not a new day: the stored day's games stay until that day is over.

@@ -142,6 +142,17 @@ std::string Functions::GetCurrentFormattedDate(std::string_view format) {
   return GetCurrentFormattedDate(format, utcNow());
 }
 
+double Functions::SecondsUntilNextDate(UtcTime now) {
+  const auto shifted = now + dayStringOffset;
+  const auto next = std::chrono::floor<std::chrono::days>(shifted) + std::chrono::days(1);
+  return std::chrono::duration<double>(next - shifted).count();
+}
+
+double Functions::SecondsUntilNextSecond(UtcTime now) {
+  const auto next = std::chrono::floor<std::chrono::seconds>(now) + std::chrono::seconds(1);
+  return std::chrono::duration<double>(next - now).count();
+}
+
 std::string Functions::GetCurrentFormattedDate(std::string_view format, UtcTime now) {
   const std::chrono::year_month_day date{
       std::chrono::floor<std::chrono::days>(now + dayStringOffset)};

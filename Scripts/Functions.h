@@ -32,6 +32,10 @@ class Functions {
   static std::string GetCurrentFormattedDate(std::string_view format);
   /// The day string of the UTC time `now` in `format`.
   static std::string GetCurrentFormattedDate(std::string_view format, UtcTime now);
+  /// Seconds from now until the date above next changes.
+  static double SecondsUntilNextDate(UtcTime now);
+  /// Seconds from now until the next whole second of UTC (a countdown's next change).
+  static double SecondsUntilNextSecond(UtcTime now);
 
   /// Whole days between two "dd/MM/yyyy" strings, never negative. Throws
   /// std::invalid_argument naming the first argument that is not such a date.

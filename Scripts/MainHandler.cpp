@@ -117,6 +117,7 @@ void MainHandler::update() {
     buttonStatus = 0;
   } else if (NewGameButton && !NewGameButton->activeSelf()) {
     updateTimer();
+    Engine::current().wakeWithin(Functions::SecondsUntilNextSecond(utcNow()));
   }
 }
 

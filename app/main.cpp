@@ -1,10 +1,8 @@
 // The game's program: a window with the real clock, or headless with the virtual clock and
 // the automation driver reading commands.
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "app/app_options.h"
 #include "app/driver/driver.h"
@@ -13,13 +11,12 @@
 #include "app/start_refusal.h"
 #include "platform/audio.h"
 #include "platform/engine/ui/display.h"
+#include "platform/engine/ui/event_wait.h"
 #include "platform/engine/ui/screen.h"
 #include "platform/log.h"
 
 namespace tivrel::app {
 namespace {
-
-constexpr auto kFrameTime = std::chrono::microseconds(1'000'000 / 60);
 
 bool haveDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -46,16 +43,11 @@ std::optional<std::string> startFirstScene(Engine& engine, GameServices& service
   return loadFirstScene(engine);
 }
 
-// Frames at about 60 a second until the window closes or the game quits.
+// Frames until the window closes or the game quits: at most 60 a second while something
+// moves, none while nothing is due.
 void runWindow(Engine& engine) {
-  auto next = std::chrono::steady_clock::now();
-  while (!engine.quitRequested()) {
-    engine.step();
-    next += kFrameTime;
-    auto now = std::chrono::steady_clock::now();
-    if (next < now) next = now;
-    std::this_thread::sleep_until(next);
-  }
+  ui::EventWait waiter;
+  runFrameLoop(engine, waiter);
   engine.sendAppQuit();
 }
 

@@ -58,11 +58,17 @@ class Result<void> {
 
 /// The main-thread queue.
 namespace mainthread {
-/// Queues a function to run on the main thread at the next drain. Safe from any thread.
+/// Queues a function to run on the main thread at the next drain, waking the frame loop.
+/// Safe from any thread.
 void post(std::function<void()> fn);
 /// Runs what is queued (including what those functions queue, up to a bound); main thread only.
 /// Returns how many functions ran.
 size_t drain();
+/// True while work waits in the queue.
+bool pending();
+/// Sets what a post into an empty queue calls (from the posting thread) to wake a waiting
+/// frame loop; none: nothing.
+void setWakeUp(std::function<void()> wake);
 /// Marks the calling thread as the main thread.
 void adoptCurrentThread();
 /// True on the main thread.

@@ -21,6 +21,9 @@ class Clock {
   virtual UtcTime utcNow() const = 0;
   /// Called by the frame loop at the start of each frame.
   virtual void beginFrame() = 0;
+  /// Called by the frame loop after it waited this long for the next frame on purpose
+  /// (nothing was due): the next frame's game time covers the whole wait.
+  virtual void waited(double seconds) { (void)seconds; }
 };
 
 /// UTC now from the running engine's clock (the system clock when no engine runs).
@@ -29,7 +32,8 @@ UtcTime utcNow();
 /// Wall-clock time; each frame advances game time by the real time elapsed.
 std::unique_ptr<Clock> makeRealClock();
 
-/// Virtual time: each frame advances game time (and UTC now) by a fixed step.
+/// Virtual time: each frame advances game time (and UTC now) by a fixed step, plus what a
+/// frame loop reported waiting before it.
 class VirtualClock : public Clock {
  public:
   explicit VirtualClock(double frameStep = 1.0 / 60.0);
@@ -38,6 +42,7 @@ class VirtualClock : public Clock {
   long long frameCount() const override { return frames_; }
   UtcTime utcNow() const override;
   void beginFrame() override;
+  void waited(double seconds) override { waited_ += seconds; }
   /// Sets UTC now; it then advances with game time.
   void setUtcNow(UtcTime now);
   /// Seconds that the next frames advance.
@@ -48,6 +53,7 @@ class VirtualClock : public Clock {
   double step_;
   double gameTime_ = 0;
   double delta_ = 0;
+  double waited_ = 0;
   long long frames_ = 0;
   UtcTime utcBase_;
   double utcBaseGameTime_ = 0;

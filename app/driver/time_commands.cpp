@@ -35,8 +35,9 @@ Answer wait(Game& game, const std::string& args) {
 
 // Runs frames until the object exists. Once the game time is up, frames keep coming at the
 // real pace until the real time is up too, so work on other threads can finish. An object
-// that appears during the wait gets one more frame, so that its scene has started, been laid
-// out and been drawn before the next command looks at it, as a player would see it.
+// that appears during the wait (or before the first frame) gets one more frame, so that its
+// scene has started, been laid out and been drawn before the next command looks at it, as a
+// player would see it.
 Answer until(Game& game, const std::string& args) {
   std::string name = args;
   double limit = kDefaultUntilSeconds;
@@ -62,7 +63,8 @@ Answer until(Game& game, const std::string& args) {
     game.engine.step();
     waited = true;
   }
-  if (waited) game.engine.step();
+  // Before the first frame the first scene exists but has not started nor been drawn.
+  if (waited || game.display.framesDrawn() == 0) game.engine.step();
   return ok();
 }
 

@@ -13,7 +13,8 @@ UtcTime systemNow() {
 }
 
 // Game time follows the wall clock; one long stall (a debugger, a suspended window) advances
-// a frame by at most a third of a second so timed waits do not all fire at once.
+// a frame by at most a third of a second so timed waits do not all fire at once. The frame
+// loop's own waits while nothing is due are not stalls: they count in full.
 class RealClock final : public Clock {
  public:
   double gameTime() const override { return gameTime_; }
@@ -24,18 +25,22 @@ class RealClock final : public Clock {
     auto now = std::chrono::steady_clock::now();
     if (frames_ > 0) {
       double elapsed = std::chrono::duration<double>(now - last_).count();
-      delta_ = std::clamp(elapsed, 0.0, kMaxDelta);
+      double waited = std::clamp(waited_, 0.0, elapsed);
+      delta_ = waited + std::clamp(elapsed - waited, 0.0, kMaxDelta);
     }
+    waited_ = 0;
     last_ = now;
     gameTime_ += delta_;
     ++frames_;
   }
+  void waited(double seconds) override { waited_ += seconds; }
 
  private:
   static constexpr double kMaxDelta = 1.0 / 3.0;
   std::chrono::steady_clock::time_point last_;
   double gameTime_ = 0;
   double delta_ = 0;
+  double waited_ = 0;
   long long frames_ = 0;
 };
 }  // namespace
@@ -52,8 +57,9 @@ UtcTime VirtualClock::utcNow() const {
 }
 
 void VirtualClock::beginFrame() {
-  delta_ = step_;
-  gameTime_ += step_;
+  delta_ = step_ + waited_;
+  waited_ = 0;
+  gameTime_ += delta_;
   ++frames_;
 }
 

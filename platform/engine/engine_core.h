@@ -105,6 +105,14 @@ class Engine {
 
   /// Runs one frame.
   void step();
+  /// Asks for a frame within this many seconds of game time. Components that poll in update
+  /// (a countdown, an animation) ask again in each update; the request lasts one frame.
+  void wakeWithin(double seconds);
+  /// How long the loop may wait, in seconds of game time, before the next frame is needed:
+  /// 0 while a frame is due at the frame rate (a routine waiting a frame or a condition,
+  /// pending starts, events or a scene load, or the last frame changed what is shown); none
+  /// when nothing is pending, so only input or posted work needs another frame.
+  std::optional<double> idleTime() const;
   /// True while step() runs.
   bool inFrame() const { return phase_ != Phase::Idle; }
 
@@ -183,6 +191,8 @@ class Engine {
   Phase phase_ = Phase::Idle;
   bool appEventsOpen_ = true;
   bool quitRequested_ = false;
+  bool changedInFrame_ = true;  // the last frame ran work or changed what is shown
+  std::optional<double> wakeAt_;  // game time asked for by wakeWithin
   std::optional<std::string> pendingScene_;
   std::string sceneName_;
   std::string lastSceneError_;

@@ -1,6 +1,9 @@
 // The frame loop and the app events.
+#include <algorithm>
+
 #include "platform/engine/engine_core.h"
 #include "platform/engine/hook_call.h"
+#include "platform/engine/routine_record.h"
 #include "platform/task.h"
 
 namespace tivrel {
@@ -9,7 +12,9 @@ void Engine::step() {
   phase_ = Phase::Early;
   appEventsOpen_ = false;
   clock_->beginFrame();
-  mainthread::drain();
+  const std::uint64_t changesBefore = sceneChangeCount();
+  wakeAt_.reset();
+  changedInFrame_ = mainthread::drain() > 0;
   if (stages_) stages_->input(*this);
   appEventsOpen_ = true;
   while (!appEvents_.empty()) {
@@ -52,6 +57,29 @@ void Engine::step() {
   phase_ = Phase::Idle;
   graveyard_.clear();
   deadComponents_.clear();
+  // Work done late in a frame (or a hook reacting to it) is seen in one more frame.
+  changedInFrame_ = changedInFrame_ || sceneChangeCount() != changesBefore;
+}
+
+void Engine::wakeWithin(double seconds) {
+  const double at = clock_->gameTime() + std::max(0.0, seconds);
+  wakeAt_ = wakeAt_ ? std::min(*wakeAt_, at) : at;
+}
+
+std::optional<double> Engine::idleTime() const {
+  if (changedInFrame_ || !pendingStart_.empty() || !appEvents_.empty() || pendingScene_ ||
+      mainthread::pending())
+    return 0.0;
+  std::optional<double> at = wakeAt_;
+  auto wakeBy = [&at](double due) { at = at ? std::min(*at, due) : due; };
+  for (const auto& r : routines_) {
+    if (r->ended || !r->root) continue;
+    if (r->state.wait.kind != detail::WaitKind::Seconds) return 0.0;
+    wakeBy(r->deadline);
+  }
+  for (const DelayedDestroy& d : delayed_) wakeBy(d.due);
+  if (!at) return std::nullopt;
+  return std::max(0.0, *at - clock_->gameTime());
 }
 
 void Engine::dispatchApp(const std::function<void(Component&)>& hook) {

@@ -39,6 +39,7 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine) {
 }
 
 void Engine::resumeRoutine(RoutineRecord& r) {
+  changedInFrame_ = true;
   r.running = true;
   r.state.waitChanged = false;
   ++dispatchDepth_;

@@ -1,4 +1,5 @@
-// The main-thread queue: any thread posts, the main thread drains once a frame.
+// The main-thread queue: any thread posts, the main thread drains at the start of a frame; a
+// post into an empty queue wakes the frame loop, so posted work does not wait out an idle wait.
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,7 @@ constexpr int kMaxRounds = 8;
 struct Queue {
   std::mutex mutex;
   std::deque<std::function<void()>> items;
+  std::function<void()> wake;
   std::thread::id mainId = std::this_thread::get_id();
 };
 
@@ -29,6 +31,19 @@ void post(std::function<void()> fn) {
   Queue& q = queue();
   std::lock_guard lock(q.mutex);
   q.items.push_back(std::move(fn));
+  if (q.items.size() == 1 && q.wake) q.wake();
+}
+
+bool pending() {
+  Queue& q = queue();
+  std::lock_guard lock(q.mutex);
+  return !q.items.empty();
+}
+
+void setWakeUp(std::function<void()> wake) {
+  Queue& q = queue();
+  std::lock_guard lock(q.mutex);
+  q.wake = std::move(wake);
 }
 
 size_t drain() {

@@ -38,6 +38,19 @@ TEST_F(DriverTest, UntilRunsFramesUntilTheObjectIsActive) {
   EXPECT_GE(clock_->gameTime() - before, 0.2);
 }
 
+class DriverBeforeTheFirstFrameTest : public DriverTest {
+ protected:
+  DriverBeforeTheFirstFrameTest() { firstFrameInSetUp_ = false; }
+};
+
+TEST_F(DriverBeforeTheFirstFrameTest, UntilAnObjectOfTheFirstSceneAnswersOnceItIsDrawn) {
+  ASSERT_EQ(display_->framesDrawn(), 0);
+  EXPECT_EQ(run("until Canvas"), "ok");
+  EXPECT_EQ(display_->framesDrawn(), 1);
+  EXPECT_EQ(run("until Canvas"), "ok");
+  EXPECT_EQ(display_->framesDrawn(), 1) << "once drawn, an object already there needs no frame";
+}
+
 TEST_F(DriverTest, ClockSetsUtcNowWhichThenMovesWithGameTime) {
   EXPECT_EQ(run("clock 2025-01-31T21:00:00Z"), "ok");
   const UtcTime set = clock_->utcNow();

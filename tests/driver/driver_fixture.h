@@ -46,7 +46,9 @@ class DriverTest : public ::testing::Test {
     app::prepareEngine(*engine_);
     ASSERT_TRUE(engine_->loadSceneNow(app::kFirstScene)) << engine_->lastSceneError();
     Probe::events().clear();
-    ASSERT_EQ(run("frames 1"), "ok");
+    if (firstFrameInSetUp_) {
+      ASSERT_EQ(run("frames 1"), "ok");
+    }
   }
 
   void TearDown() override {
@@ -65,6 +67,7 @@ class DriverTest : public ::testing::Test {
     return text;
   }
 
+  bool firstFrameInSetUp_ = true;  // false: the test starts before the first frame
   TempDir dir_;
   std::optional<app::DataFolderLock> lock_;
   std::unique_ptr<ui::Display> display_;

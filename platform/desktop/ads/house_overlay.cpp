@@ -61,6 +61,7 @@ void HouseAdOverlay::update() {
   const int left = secondsLeft();
   if (left > 0) {
     if (label_) label_->setText(std::to_string(left));
+    object().engine().wakeWithin(countdown_ - elapsed() - (left - 1));
     return;
   }
   watched_ = true;

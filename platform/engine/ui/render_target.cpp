@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/ui/renderer_choice.h"
 #include "platform/engine/ui/sdl_session.h"
 #include "platform/log.h"
 
@@ -44,7 +45,7 @@ std::unique_ptr<RenderTarget> RenderTarget::window(int width, int height,
                                 std::max(1, static_cast<int>(height * fit)),
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!t->window_) return failed("No window");
-  t->renderer_ = SDL_CreateRenderer(t->window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  t->renderer_ = createWindowRenderer(t->window_);
   if (!t->renderer_) return failed("No window renderer");
   t->frame_ = SDL_CreateTexture(t->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                 width, height);
