@@ -1,5 +1,6 @@
 // The shared libraries a program loads at start, as the dynamic loader resolves them (ldd):
-// its own dependencies and theirs.
+// its own dependencies and theirs. The game's mixer and notifications are loaded when first
+// used; its embedded service has no database client.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -55,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Linked{"GameWithoutLibpq", TIVREL_GAME_COMMAND, "libpq", false},
                       Linked{"GameWithoutLibpqxx", TIVREL_GAME_COMMAND, "libpqxx", false},
                       Linked{"GameWithoutLibnotify", TIVREL_GAME_COMMAND, "libnotify", false},
+                      Linked{"GameWithoutTheMixer", TIVREL_GAME_COMMAND, "libSDL2_mixer", false},
                       Linked{"GameWithSqlite", TIVREL_GAME_COMMAND, "libsqlite3", true},
                       Linked{"ServerWithLibpq", TIVREL_SERVER_COMMAND, "libpq", true},
                       Linked{"ServerWithLibpqxx", TIVREL_SERVER_COMMAND, "libpqxx", true}),
