@@ -13,8 +13,7 @@ namespace {
 
 // The file names ("libpq.so.5") ldd lists for the program.
 std::set<std::string> loadedAtStart(const std::string& program) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("ldd '" + program + "'").c_str(), "r"),
-                                             pclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("ldd '" + program + "'").c_str(), "r"), pclose);
   std::set<std::string> names;
   if (!pipe) return names;
   std::array<char, 512> line{};

@@ -2,8 +2,7 @@
 
 namespace tivrel::desktop {
 
-std::optional<SharedLibrary> SharedLibrary::open(const std::string& fileName,
-                                                 std::string& whyNot) {
+std::optional<SharedLibrary> SharedLibrary::open(const std::string& fileName, std::string& whyNot) {
   void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* error = dlerror();
