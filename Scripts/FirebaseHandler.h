@@ -284,6 +284,9 @@ class FirebaseHandler : public Component {
   };
   /// The newest save not sent yet; a newer one replaces it.
   std::optional<GamesSave> nextSave_;
+  /// The games the service is known to hold (read at sign-in, or the last save that landed):
+  /// saving them again while nothing else is on its way writes nothing.
+  std::optional<GamesSave> landed_;
   /// True while `SendGamesSaves` runs.
   bool sendingGames_ = false;
   /// Ids of accounts deleted during this run, until they sign in again.

@@ -28,6 +28,9 @@ void FirebaseHandler::SaveGamesToUser(const User& user) {
     return;
   }
   const UnsentGames save = UnsentGames::of(user);
+  if (!nextSave_ && !sendingGames_ && landed_ && landed_->userId == user.id &&
+      landed_->save == save)
+    return;
   UnsentGames::keep(user.id, save);
   nextSave_ = GamesSave{user.id, save};
   if (!sendingGames_) startRoutine(SendGamesSaves());
@@ -69,6 +72,7 @@ Routine FirebaseHandler::SendGamesSaves() {
                                                         sending.save.fields());
     if (done) {
       UnsentGames::forgetLanded(sending.userId, sending.save);
+      landed_ = sending;
       pause = kFirstRetryPause;
       continue;
     }

@@ -161,6 +161,7 @@ Task<std::shared_ptr<User>> FirebaseHandler::HandleFirestoreUser(
                   *username);
         stored->username = username;
       }
+      landed_ = GamesSave{id, UnsentGames::of(*stored)};
       user_ = std::move(stored);
       deletedUserIds_.erase(id);
       co_return user_;

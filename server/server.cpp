@@ -13,6 +13,7 @@
 #include "server/accounts/http_reply.h"
 #include "server/messages/message_hub.h"
 #include "server/service_context.h"
+#include "server/storage/database_storage.h"
 #include "server/words/daily_words.h"
 
 namespace tivrel::server {
@@ -36,7 +37,7 @@ class HttpServer : public httplib::Server {
 
 std::unique_ptr<Storage> openStorage(const ServerConfig& config) {
   if (!config.databaseUrl.empty())
-    return openPostgresStorage(config.databaseUrl, config.databasePool);
+    return openDatabaseStorage(config.databaseUrl, config.databasePool);
   std::filesystem::create_directories(config.dataDir);
   return openSqliteStorage(sqliteStoragePath(config.dataDir));
 }

@@ -88,7 +88,7 @@ class Storage {
 
 /// SQLite (WAL, synchronous FULL) in this file.
 std::unique_ptr<Storage> openSqliteStorage(const std::string& path);
-/// PostgreSQL at this URL, with a pool of connections.
+/// PostgreSQL at this URL, with a pool of connections (in tivrel_server_postgres).
 std::unique_ptr<Storage> openPostgresStorage(const std::string& url, int poolSize);
 
 }  // namespace tivrel::server

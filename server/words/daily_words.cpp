@@ -84,9 +84,9 @@ struct DailyWords::Impl {
     if (dayString == lastDay || !loadWords()) return false;
     const auto scheduled = scheduledPair(storage, day);
     const WordPair pair = scheduled ? *scheduled : drawWordPair(words, day);
-    writeTodaysWords(storage, pair);
+    const bool written = writeTodaysWords(storage, pair);
     lastDay = dayString;
-    log::info("[DailyWords] words of " + dayString + " written" +
+    log::info("[DailyWords] words of " + dayString + (written ? " written" : " already in place") +
               (scheduled ? " from the schedule" : " from the word list"));
     return true;
   }

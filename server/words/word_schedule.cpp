@@ -36,6 +36,15 @@ std::optional<ScheduleEntry> parseScheduleLine(const std::string& line, std::str
   return ScheduleEntry{*day, pair};
 }
 
+// Writes the document unless it already holds exactly these fields: a start that finds the
+// words in place writes (and syncs) nothing. True when written.
+bool putIfDifferent(Storage& storage, const std::string& collection, const std::string& id,
+                    const Json& fields) {
+  if (storage.get(collection, id) == fields) return false;
+  storage.put(collection, id, fields);
+  return true;
+}
+
 }  // namespace
 
 std::string wordPairProblem(const WordPair& pair) {
@@ -59,13 +68,14 @@ std::optional<WordPair> scheduledPair(Storage& storage, std::chrono::sys_days da
 }
 
 void putScheduledPair(Storage& storage, std::chrono::sys_days day, const WordPair& pair) {
-  storage.put(kScheduleCollection, scheduleDateString(day),
-              Json{{"solo", pair.solo}, {"ad", pair.ad}});
+  putIfDifferent(storage, kScheduleCollection, scheduleDateString(day),
+                 Json{{"solo", pair.solo}, {"ad", pair.ad}});
 }
 
-void writeTodaysWords(Storage& storage, const WordPair& pair) {
-  storage.put("todays_words", "solo", Json{{"word", pair.solo}});
-  storage.put("todays_words", "ad", Json{{"word", pair.ad}});
+bool writeTodaysWords(Storage& storage, const WordPair& pair) {
+  const bool solo = putIfDifferent(storage, "todays_words", "solo", Json{{"word", pair.solo}});
+  const bool ad = putIfDifferent(storage, "todays_words", "ad", Json{{"word", pair.ad}});
+  return solo || ad;
 }
 
 ScheduleFile readScheduleFile(const std::string& path) {

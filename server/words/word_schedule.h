@@ -19,10 +19,11 @@ std::string wordPairProblem(const WordPair& pair);
 
 /// The scheduled pair of a day; none when there is no entry or (with a warning) a bad one.
 std::optional<WordPair> scheduledPair(Storage& storage, std::chrono::sys_days day);
-/// Writes (or replaces) the schedule entry of a day.
+/// Writes (or replaces) the schedule entry of a day; an entry already equal is left alone.
 void putScheduledPair(Storage& storage, std::chrono::sys_days day, const WordPair& pair);
-/// Writes "todays_words"/"solo" and "todays_words"/"ad" (field "word").
-void writeTodaysWords(Storage& storage, const WordPair& pair);
+/// Writes "todays_words"/"solo" and "todays_words"/"ad" (field "word") where they differ;
+/// true when either was written.
+bool writeTodaysWords(Storage& storage, const WordPair& pair);
 
 /// One day's entry.
 struct ScheduleEntry {

@@ -35,6 +35,8 @@ class TestDatabase {
   const std::filesystem::path& dataDir() const { return dir_.path(); }
   /// The SQLite file the server uses (SQLite only).
   std::filesystem::path sqliteFile() const;
+  /// The PostgreSQL URL, on this test's schema (PostgreSQL only).
+  const std::string& postgresUrl() const { return url_; }
 
  private:
   Backend backend_;

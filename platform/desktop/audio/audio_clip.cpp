@@ -6,7 +6,6 @@
 #include <map>
 
 #include "platform/desktop/audio/audio_device.h"
-#include "platform/log.h"
 #include "platform/resources.h"
 
 namespace tivrel::desktop {
@@ -38,11 +37,8 @@ std::shared_ptr<const AudioClip> load(const std::string& resourcePath, const std
   if (!audiodevice::open()) {
     return std::make_shared<AudioClip>(resourcePath, nullptr, wavSeconds(file));
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-  if (!chunk) {
-    log::warning("[Audio] cannot load " + file + ": " + Mix_GetError());
-    return nullptr;
-  }
+  Mix_Chunk* chunk = audiodevice::loadWav(file);
+  if (!chunk) return nullptr;
   return std::make_shared<AudioClip>(resourcePath, chunk, chunkSeconds(*chunk));
 }
 
@@ -52,7 +48,7 @@ AudioClip::AudioClip(std::string p, Mix_Chunk* c, double s)
     : path(std::move(p)), chunk(c), seconds(s) {}
 
 AudioClip::~AudioClip() {
-  if (chunk) Mix_FreeChunk(chunk);
+  audiodevice::freeChunk(chunk);
 }
 
 // Cached by the file found, so a different resources folder gets its own clips.

@@ -1,8 +1,9 @@
 #pragma once
-// The one audio output: SDL2_mixer opened on first use, with voices that belong to whoever
+// The one audio output: SDL2_mixer loaded and opened on first use, with voices that belong to whoever
 // started them. When no device can be opened the game goes on silently: every call still
 // succeeds and the callers keep the same state.
 #include <cstdint>
+#include <string>
 
 struct Mix_Chunk;
 
@@ -16,6 +17,10 @@ namespace audiodevice {
 bool open();
 /// The device's sample rate, channels and bytes per sample (false when closed).
 bool format(int& rate, int& channels, int& bytesPerSample);
+/// Decodes a WAV file for the open device; null (logged) when it cannot, or when closed.
+Mix_Chunk* loadWav(const std::string& file);
+/// Frees a chunk loadWav made (null: nothing).
+void freeChunk(Mix_Chunk* chunk);
 /// Starts chunk at volume (0..1), looping until halted when loop; 0 when silent or failed.
 VoiceId start(Mix_Chunk* chunk, bool loop, float volume);
 /// Stops, pauses, resumes or changes the volume of a voice; no effect once its channel has

@@ -1,10 +1,8 @@
 #include "platform/desktop/notifications/desktop_notifications.h"
 
-#include <glib.h>
-#include <libnotify/notify.h>
-
 #include <utility>
 
+#include "platform/desktop/notifications/notify_library.h"
 #include "platform/log.h"
 
 namespace tivrel::desktop {
@@ -17,9 +15,9 @@ NotifyUrgency urgencyOf(NotificationImportance importance) {
 }
 
 // The text of a GError, which the caller no longer needs afterwards.
-std::string takeMessage(GError* error) {
+std::string takeMessage(const NotifyLibrary& notify, GError* error) {
   std::string message = error && error->message ? error->message : "unknown reason";
-  if (error) g_error_free(error);
+  if (error) notify.errorFree(error);
   return message;
 }
 
@@ -39,21 +37,27 @@ void DesktopNotifications::show(const Notification& notification) {
   if (channel->importance == NotificationImportance::None) return;
 
   std::lock_guard lock(sending_);
-  if (!notify_is_initted() && !notify_init(appName_.c_str())) {
+  std::string whyNot;
+  const NotifyLibrary* notify = notifyLibrary(whyNot);
+  if (!notify) {
+    reportUnavailable("the notification library is missing: " + whyNot);
+    return;
+  }
+  if (!notify->isInitted() && !notify->init(appName_.c_str())) {
     reportUnavailable("the notification library could not start");
     return;
   }
   NotifyNotification* shown =
-      notify_notification_new(notification.title.c_str(), notification.body.c_str(), nullptr);
-  notify_notification_set_urgency(shown, urgencyOf(channel->importance));
-  notify_notification_set_category(shown, channel->id.c_str());
+      notify->newNotification(notification.title.c_str(), notification.body.c_str(), nullptr);
+  notify->setUrgency(shown, urgencyOf(channel->importance));
+  notify->setCategory(shown, channel->id.c_str());
   GError* error = nullptr;
-  if (notify_notification_show(shown, &error)) {
+  if (notify->show(shown, &error)) {
     unavailableLogged_ = false;
   } else {
-    reportUnavailable(takeMessage(error));
+    reportUnavailable(takeMessage(*notify, error));
   }
-  g_object_unref(G_OBJECT(shown));
+  notify->objectUnref(shown);
 }
 
 void DesktopNotifications::reportUnavailable(const std::string& reason) {

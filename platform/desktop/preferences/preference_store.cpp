@@ -105,14 +105,24 @@ const PreferenceStore::Value* PreferenceStore::find(const std::string& key) cons
 }
 
 void PreferenceStore::set(const std::string& key, Value value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return;
   values_[key] = std::move(value);
+  unsaved_ = true;
   save();
 }
 
 void PreferenceStore::remove(const std::string& key) {
-  if (values_.erase(key) > 0) save();
+  if (values_.erase(key) == 0) return;
+  unsaved_ = true;
+  save();
 }
 
-bool PreferenceStore::save() { return writeFileAtomically(path_, formatPreferences(values_)); }
+bool PreferenceStore::save() {
+  if (!unsaved_) return true;
+  if (!writeFileAtomically(path_, formatPreferences(values_))) return false;
+  unsaved_ = false;
+  return true;
+}
 
 }  // namespace tivrel::desktop
