@@ -51,9 +51,11 @@ GameServices::GameServices(const AppOptions& options)
 }
 
 GameServices::~GameServices() {
-  cloud_.reset();
-  // The clients' idle keep-alive connections go first, so the service's stop need not wait.
+  // The message stream and the clients' idle keep-alive connections end first, so neither the
+  // stream's thread nor the service's stop waits for them.
+  if (cloud_) cloud_->stopStreams();
   http::closeConnections();
+  cloud_.reset();
   if (embedded_) embedded_->stop();
 }
 

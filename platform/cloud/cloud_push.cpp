@@ -8,12 +8,16 @@ namespace tivrel::cloud {
 CloudPush::CloudPush(ServiceEndpoint endpoint, Backoff backoff) : endpoint_(std::move(endpoint)), backoff_(backoff) {}
 
 CloudPush::~CloudPush() {
+  stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void CloudPush::stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
 }
 
 int CloudPush::subscribe(Handler handler) {

@@ -26,6 +26,9 @@ class CloudPush : public Push {
   explicit CloudPush(ServiceEndpoint endpoint) : CloudPush(std::move(endpoint), Backoff{}) {}
   /// Closes the stream and waits for its thread.
   ~CloudPush() override;
+  /// Asks the stream's thread to end without waiting for it: it ends when the stream's next
+  /// piece comes, or at once when the program closes its connections.
+  void stop();
 
   int subscribe(Handler handler) override;
   void unsubscribe(int id) override;

@@ -25,6 +25,8 @@ class CloudServices {
   FileStore& files() { return files_; }
   /// The push-message client.
   Push& push() { return push_; }
+  /// For the program's end: the message stream gives up as soon as its connection closes.
+  void stopStreams() { push_.stop(); }
   /// Asks the service whether it is up: done when it answers its health check with "ok",
   /// else the reason it is not available.
   Task<void> checkHealth();
