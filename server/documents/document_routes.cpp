@@ -10,7 +10,6 @@
 #include "server/documents/document_access.h"
 #include "server/documents/document_validation.h"
 #include "server/service_context.h"
-#include "server/storage/field_paths.h"
 
 namespace tivrel::server {
 
@@ -73,15 +72,6 @@ std::optional<Refusal> parsePayload(const httplib::Request& http, DocumentReques
   }
 }
 
-// Whether the update would grow the stored document past the size limit.
-bool updateWouldBeTooLarge(Storage& storage, const DocumentRequest& request,
-                           const std::vector<FieldUpdate>& updates) {
-  auto document = storage.get(request.collection, request.id);
-  if (!document) return false;
-  for (const auto& [path, value] : updates) setFieldPath(*document, splitFieldPath(path), value);
-  return document->dump().size() > kMaxDocumentSize;
-}
-
 // Runs the checked request on storage and answers which of the outcomes happened.
 void perform(Storage& storage, const DocumentRequest& request,
              const std::vector<FieldUpdate>& updates, httplib::Response& response) {
@@ -100,9 +90,7 @@ void perform(Storage& storage, const DocumentRequest& request,
       replyJson(response, 200, {{"result", "written"}});
       return;
     case DocumentOperation::Update:
-      if (updateWouldBeTooLarge(storage, request, updates))
-        replyError(response, 413, "document larger than 1 MiB");
-      else if (storage.update(collection, id, updates))
+      if (storage.update(collection, id, updates))
         replyJson(response, 200, {{"result", "updated"}});
       else
         replyError(response, 404, "no document " + collection + "/" + id);
@@ -138,6 +126,9 @@ httplib::Server::Handler documentHandler(ServiceContext& context,
     if (refusal) return replyError(response, refusal->status, refusal->why);
     try {
       perform(context.storage, request, updates, response);
+    } catch (const DocumentRefused& refused) {
+      const Refusal refusal = refusalOf(refused);
+      replyError(response, refusal.status, refusal.why);
     } catch (const std::exception& failure) {
       log::error("[Documents] " + request.collection + "/" + request.id + ": " + failure.what());
       replyError(response, 500, "storage failed");

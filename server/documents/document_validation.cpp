@@ -13,6 +13,46 @@ constexpr std::int64_t kMaxIncrement = std::numeric_limits<std::int32_t>::max();
 
 Refusal badInput(std::string why) { return Refusal{400, std::move(why)}; }
 
+// Whether the text is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool isUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2, code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3, code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4, code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+// Names and texts are kept as text by both back ends: NUL would end them early.
+std::optional<Refusal> checkText(std::string_view text, std::string_view what) {
+  if (text.find('\0') != std::string_view::npos)
+    return badInput(std::string(what) + " must not contain NUL");
+  if (!isUtf8(text)) return badInput(std::string(what) + " must be UTF-8");
+  return std::nullopt;
+}
+
 bool isTimestampText(const std::string& text) {
   static const std::regex pattern(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,9})?Z)");
   return std::regex_match(text, pattern);
@@ -31,16 +71,17 @@ std::optional<Refusal> checkSpecialMap(const Json& map) {
 std::optional<Refusal> checkFieldName(const std::string& name) {
   if (name.empty()) return badInput("field names must not be empty");
   if (name.front() == '$') return badInput("field names must not start with '$'");
-  return std::nullopt;
+  return checkText(name, "field names");
 }
 
 std::optional<Refusal> checkValue(const Json& value, int depth) {
   switch (value.type()) {
     case Json::value_t::null:
     case Json::value_t::boolean:
-    case Json::value_t::string:
     case Json::value_t::number_integer:
       return std::nullopt;
+    case Json::value_t::string:
+      return checkText(value.get_ref<const std::string&>(), "texts");
     case Json::value_t::number_unsigned:
       if (value.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())
         return badInput("integers must fit in 64 signed bits");
@@ -94,7 +135,7 @@ std::optional<Refusal> checkId(std::string_view id, std::string_view what) {
   if (id.size() > kMaxIdBytes) return badInput(name + " must not be longer than 1500 bytes");
   if (id.find('/') != std::string_view::npos) return badInput(name + " must not contain '/'");
   if (id == "." || id == "..") return badInput(name + " must not be '.' or '..'");
-  return std::nullopt;
+  return checkText(id, name);
 }
 
 int jsonNestingDepth(std::string_view text) {
@@ -134,6 +175,9 @@ std::optional<Refusal> parseBody(const std::string& body, Json& parsed) {
 
 std::optional<Refusal> checkFields(const Json& fields) {
   if (!fields.is_object()) return badInput("\"fields\" must be a map");
+  // A document is a map of fields, never a typed value such as a timestamp.
+  for (const auto& [name, value] : fields.items())
+    if (auto refusal = checkFieldName(name)) return refusal;
   if (auto refusal = checkValue(fields, 0)) return refusal;
   if (fields.dump().size() > kMaxDocumentSize) return Refusal{413, "document larger than 1 MiB"};
   return std::nullopt;
@@ -166,6 +210,10 @@ std::optional<Refusal> checkIncrements(const Json& increments,
     deltas.emplace_back(path, amount.get<std::int64_t>());
   }
   return std::nullopt;
+}
+
+Refusal refusalOf(const DocumentRefused& refused) {
+  return Refusal{refused.reason == DocumentRefused::Reason::TooLarge ? 413 : 400, refused.what()};
 }
 
 }  // namespace tivrel::server

@@ -18,11 +18,11 @@ struct Refusal {
 };
 
 inline constexpr std::size_t kMaxDocumentBody = 2 * 1024 * 1024;  ///< request body limit
-inline constexpr std::size_t kMaxDocumentSize = 1024 * 1024;      ///< stored document limit
 inline constexpr int kMaxDocumentDepth = 20;                      ///< maps and lists inside maps
 inline constexpr std::size_t kMaxIdBytes = 1500;                  ///< collection and id length
 
-/// Refuses empty, overlong, "/"-holding, "." and ".." collection names and ids.
+/// Refuses empty, overlong, "/"-holding, "." and ".." collection names and ids, and those
+/// holding NUL or bytes that are not UTF-8.
 std::optional<Refusal> checkId(std::string_view id, std::string_view what);
 /// Depth of the deepest nesting of maps and lists in a JSON text (strings skipped).
 int jsonNestingDepth(std::string_view text);
@@ -34,5 +34,7 @@ std::optional<Refusal> checkFields(const Json& fields);
 std::optional<Refusal> checkFieldUpdates(const Json& fields, std::vector<FieldUpdate>& updates);
 /// Dotted paths to integer amounts, as an increment adds them.
 std::optional<Refusal> checkIncrements(const Json& increments, std::vector<FieldIncrement>& deltas);
+/// The answer to a write that storage refused (413 too large, 400 a counter overflow).
+Refusal refusalOf(const DocumentRefused& refused);
 
 }  // namespace tivrel::server

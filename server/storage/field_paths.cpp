@@ -1,7 +1,5 @@
 #include "server/storage/field_paths.h"
 
-#include <limits>
-
 namespace tivrel::server {
 
 std::vector<std::string> splitFieldPath(std::string_view path) {
@@ -41,9 +39,24 @@ void addToFieldPath(Json& document, const std::vector<std::string>& path, std::i
   const std::int64_t current = counter.is_number_integer() ? counter.get<std::int64_t>() : 0;
   std::int64_t sum = 0;
   if (__builtin_add_overflow(current, delta, &sum))
-    sum = delta > 0 ? std::numeric_limits<std::int64_t>::max()
-                    : std::numeric_limits<std::int64_t>::min();
+    throw DocumentRefused(DocumentRefused::Reason::CounterOverflow,
+                          "a counter would go beyond 64 signed bits");
   counter = sum;
+}
+
+void applyUpdates(Json& document, const std::vector<FieldUpdate>& fields) {
+  for (const auto& [path, value] : fields) setFieldPath(document, splitFieldPath(path), value);
+}
+
+void applyIncrements(Json& document, const std::vector<FieldIncrement>& deltas) {
+  for (const auto& [path, delta] : deltas) addToFieldPath(document, splitFieldPath(path), delta);
+}
+
+std::string storedDocumentText(const Json& document) {
+  std::string text = document.dump();
+  if (text.size() > kMaxDocumentSize)
+    throw DocumentRefused(DocumentRefused::Reason::TooLarge, "document larger than 1 MiB");
+  return text;
 }
 
 }  // namespace tivrel::server

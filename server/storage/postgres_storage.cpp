@@ -1,5 +1,5 @@
-// Storage in PostgreSQL: documents as jsonb rows changed by single atomic statements, files
-// as bytea, the message log as a table. Several service instances may share one database.
+// Storage in PostgreSQL: documents as jsonb rows (updates and increments read the row under
+// its lock and write it back in one transaction), files as bytea, the message log as a table. Several service instances may share one database.
 // Reads use the pool; writes go through this instance's group-commit writer, so concurrent
 // increments of one document share a transaction instead of queueing on its row lock.
 #include <pqxx/pqxx>
@@ -14,9 +14,8 @@ namespace tivrel::server {
 
 namespace {
 
-// Tables and the path functions that updates and increments use; jsonb_set alone does not
-// create missing parents, so tivrel_set_path makes them maps first. The advisory lock keeps
-// instances that start together from racing on the definitions.
+// The tables. The advisory lock keeps instances that start together from racing on the
+// definitions.
 const char* const kSchema = R"sql(
 SELECT pg_advisory_xact_lock(7461627265);
 CREATE TABLE IF NOT EXISTS documents (
@@ -27,47 +26,7 @@ CREATE TABLE IF NOT EXISTS files (
   download_token text NOT NULL);
 CREATE TABLE IF NOT EXISTS messages (
   id bigserial PRIMARY KEY, title text NOT NULL, body text NOT NULL);
-CREATE OR REPLACE FUNCTION tivrel_set_path(doc jsonb, path text[], value jsonb)
-RETURNS jsonb LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE i integer;
-BEGIN
-  IF jsonb_typeof(doc) IS DISTINCT FROM 'object' THEN doc := '{}'; END IF;
-  FOR i IN 1 .. cardinality(path) - 1 LOOP
-    IF jsonb_typeof(doc #> path[1:i]) IS DISTINCT FROM 'object' THEN
-      doc := jsonb_set(doc, path[1:i], '{}');
-    END IF;
-  END LOOP;
-  RETURN jsonb_set(doc, path, value);
-END $$;
-CREATE OR REPLACE FUNCTION tivrel_apply_updates(doc jsonb, updates jsonb)
-RETURNS jsonb LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE u jsonb;
-BEGIN
-  FOR u IN SELECT * FROM jsonb_array_elements(updates) LOOP
-    doc := tivrel_set_path(doc, ARRAY(SELECT jsonb_array_elements_text(u->0)), u->1);
-  END LOOP;
-  RETURN doc;
-END $$;
-CREATE OR REPLACE FUNCTION tivrel_apply_increments(doc jsonb, increments jsonb)
-RETURNS jsonb LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE u jsonb; p text[]; current numeric;
-BEGIN
-  FOR u IN SELECT * FROM jsonb_array_elements(increments) LOOP
-    p := ARRAY(SELECT jsonb_array_elements_text(u->0));
-    current := CASE WHEN jsonb_typeof(doc #> p) = 'number' THEN (doc #>> p)::numeric ELSE 0 END;
-    doc := tivrel_set_path(doc, p, to_jsonb(current + (u->>1)::numeric));
-  END LOOP;
-  RETURN doc;
-END $$;
 )sql";
-
-// [[path segments], value] pairs, the form the path functions take.
-template <class Pairs>
-std::string pathOperations(const Pairs& pairs) {
-  Json operations = Json::array();
-  for (const auto& [path, value] : pairs) operations.push_back({splitFieldPath(path), value});
-  return operations.dump();
-}
 
 const char* const kSelectDocument =
     "SELECT data::text FROM documents WHERE collection = $1 AND id = $2";
@@ -85,6 +44,19 @@ std::optional<Json> readDocument(pqxx::transaction_base& tx, const char* select,
   return Json::parse(rows[0][0].c_str());
 }
 
+// Reads the document under a row lock, changes it and writes it back in the same
+// transaction: one read and one write whatever the number of fields, and the size limit is
+// checked on what is written. False when the document is missing.
+template <class Change>
+bool changeDocument(pqxx::transaction_base& tx, const std::string& collection,
+                    const std::string& id, Change change) {
+  auto document = readDocument(tx, kSelectDocumentForUpdate, collection, id);
+  if (!document) return false;
+  change(*document);
+  tx.exec_params(kUpsertDocument, collection, id, storedDocumentText(*document));
+  return true;
+}
+
 // Reads and writes inside a write transaction; a held row waits for its holder's commit
 // (READ COMMITTED then reads the row as committed).
 class PostgresTransaction final : public DocumentTransaction {
@@ -97,7 +69,7 @@ class PostgresTransaction final : public DocumentTransaction {
     return readDocument(tx_, kSelectDocumentForUpdate, collection, id);
   }
   void put(const std::string& collection, const std::string& id, const Json& fields) override {
-    tx_.exec_params(kUpsertDocument, collection, id, fields.dump());
+    tx_.exec_params(kUpsertDocument, collection, id, storedDocumentText(fields));
   }
   void remove(const std::string& collection, const std::string& id) override {
     tx_.exec_params(kDeleteDocument, collection, id);
@@ -131,16 +103,18 @@ class PostgresStorage final : public Storage {
 
   void put(const std::string& collection, const std::string& id, const Json& fields) override {
     write([&](pqxx::transaction_base& tx) {
-      tx.exec_params(kUpsertDocument, collection, id, fields.dump());
+      tx.exec_params(kUpsertDocument, collection, id, storedDocumentText(fields));
     });
   }
 
   bool update(const std::string& collection, const std::string& id,
               const std::vector<FieldUpdate>& fields) override {
-    return changed(
-        "UPDATE documents SET data = tivrel_apply_updates(data, $3::jsonb) "
-        "WHERE collection = $1 AND id = $2",
-        collection, id, pathOperations(fields));
+    bool found = false;
+    write([&](pqxx::transaction_base& tx) {
+      found = changeDocument(tx, collection, id,
+                             [&](Json& document) { applyUpdates(document, fields); });
+    });
+    return found;
   }
 
   bool increment(const std::string& collection, const std::string& id,
@@ -148,11 +122,8 @@ class PostgresStorage final : public Storage {
     return increments_.increment(collection, id, deltas, [&](const IncrementCombiner::Gather& sum) {
       bool found = false;
       write([&](pqxx::transaction_base& tx) {
-        found = tx.exec_params(
-                      "UPDATE documents SET data = tivrel_apply_increments(data, $3::jsonb) "
-                      "WHERE collection = $1 AND id = $2",
-                      collection, id, pathOperations(sum()))
-                    .affected_rows() > 0;
+        found = changeDocument(tx, collection, id,
+                               [&](Json& document) { applyIncrements(document, sum()); });
       });
       return found;
     });
@@ -163,7 +134,7 @@ class PostgresStorage final : public Storage {
     return changed(
         "INSERT INTO documents (collection, id, data) VALUES ($1, $2, $3::jsonb) "
         "ON CONFLICT (collection, id) DO NOTHING",
-        collection, id, fields.dump());
+        collection, id, storedDocumentText(fields));
   }
 
   bool remove(const std::string& collection, const std::string& id) override {

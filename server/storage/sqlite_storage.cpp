@@ -39,7 +39,11 @@ std::optional<Json> readDocument(SqliteConnection& db, const std::string& collec
 
 void writeDocument(SqliteConnection& db, const std::string& collection, const std::string& id,
                    const Json& fields) {
-  db.prepare(kUpsertDocument).bind(1, collection).bind(2, id).bind(3, fields.dump()).run();
+  db.prepare(kUpsertDocument)
+      .bind(1, collection)
+      .bind(2, id)
+      .bind(3, storedDocumentText(fields))
+      .run();
 }
 
 // True when a document was there.
@@ -107,10 +111,8 @@ class SqliteStorage final : public Storage {
               const std::vector<FieldUpdate>& fields) override {
     bool found = false;
     write([&](SqliteConnection& db) {
-      found = changeDocument(db, collection, id, [&](Json& document) {
-        for (const auto& [path, value] : fields)
-          setFieldPath(document, splitFieldPath(path), value);
-      });
+      found = changeDocument(db, collection, id,
+                             [&](Json& document) { applyUpdates(document, fields); });
     });
     return found;
   }
@@ -119,10 +121,8 @@ class SqliteStorage final : public Storage {
                  const std::vector<FieldIncrement>& deltas) override {
     bool found = false;
     write([&](SqliteConnection& db) {
-      found = changeDocument(db, collection, id, [&](Json& document) {
-        for (const auto& [path, delta] : deltas)
-          addToFieldPath(document, splitFieldPath(path), delta);
-      });
+      found = changeDocument(db, collection, id,
+                             [&](Json& document) { applyIncrements(document, deltas); });
     });
     return found;
   }
@@ -136,7 +136,7 @@ class SqliteStorage final : public Storage {
             "ON CONFLICT (collection, id) DO NOTHING")
           .bind(1, collection)
           .bind(2, id)
-          .bind(3, fields.dump())
+          .bind(3, storedDocumentText(fields))
           .run();
       created = db.changes() == 1;
     });

@@ -2,11 +2,14 @@
 // Storage behind the service's routes: documents by collection and id, files, and the
 // message log. SQLite and PostgreSQL implement it; routes do not know which is behind them.
 // Every method is safe to call from several request threads at once. A method returns once
-// its write is durable; a database failure throws std::runtime_error (or a subclass).
+// its write is durable; a database failure throws std::runtime_error (or a subclass). Writes
+// of documents throw DocumentRefused, changing nothing, when the result would break a limit.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +19,22 @@
 namespace tivrel::server {
 
 using Json = nlohmann::json;
+
+/// The largest document storage keeps: its JSON text, in bytes.
+inline constexpr std::size_t kMaxDocumentSize = 1024 * 1024;
+
+/// A document write refused for what it would make of the document, checked inside the
+/// write's own transaction; nothing was changed.
+class DocumentRefused : public std::runtime_error {
+ public:
+  enum class Reason {
+    TooLarge,         ///< the document would be larger than kMaxDocumentSize
+    CounterOverflow,  ///< a counter would go beyond 64 signed bits
+  };
+  DocumentRefused(Reason reason, const std::string& why)
+      : std::runtime_error(why), reason(reason) {}
+  Reason reason;
+};
 
 /// A field path ("solo.wins.regular") with the value to set there.
 using FieldUpdate = std::pair<std::string, Json>;

@@ -1,4 +1,7 @@
 // The document routes over HTTP on 127.0.0.1: outcomes, access rules and refusals.
+#include <limits>
+#include <thread>
+
 #include "backend_test.h"
 
 namespace tivrel::server::testing {
@@ -159,6 +162,81 @@ TEST_P(DocumentRoutesTest, UpdatesThatWouldGrowPastOneMebibyteAreRefused) {
   EXPECT_EQ(send("PATCH", me, Json{{"fields", {{"a", "short"}, {"b", half}}}}.dump(), token_).first,
             200);
   EXPECT_EQ(database().open()->get("users", uid_), (Json{{"a", "short"}, {"b", half}}));
+}
+
+TEST_P(DocumentRoutesTest, ConcurrentUpdatesNeverGrowADocumentPastTheLimit) {
+  const std::string me = "/v1/documents/users/" + uid_;
+  ASSERT_EQ(send("PUT", me, R"({"fields": {"id": "x"}})", token_).first, 200);
+  // Each update fits alone; together they are more than twice the limit.
+  constexpr int kWriters = 8;
+  const std::string part(300 * 1024, 'x');
+  std::vector<int> statuses(kWriters);
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i)
+    writers.emplace_back([&, i] {
+      const Json body = {{"fields", {{"k" + std::to_string(i), part}}}};
+      statuses[i] = send("PATCH", me, body.dump(), token_).first;
+    });
+  for (auto& writer : writers) writer.join();
+  const auto document = database().open()->get("users", uid_);
+  ASSERT_TRUE(document);
+  EXPECT_LE(document->dump().size(), kMaxDocumentSize);
+  for (int i = 0; i < kWriters; ++i) {
+    EXPECT_TRUE(statuses[i] == 200 || statuses[i] == 413) << statuses[i];
+    EXPECT_EQ(statuses[i] == 200, document->contains("k" + std::to_string(i))) << i;
+  }
+}
+
+TEST_P(DocumentRoutesTest, IncrementsAndCreatesAreHeldToTheSizeLimitToo) {
+  const std::string me = "/v1/documents/users/" + uid_;
+  // {"a":"…"} exactly at the limit: a new counter would take it over.
+  const Json full = {{"a", std::string(kMaxDocumentSize - 8, 'x')}};
+  ASSERT_EQ(send("PUT", me, Json{{"fields", full}}.dump(), token_).first, 200);
+  EXPECT_EQ(send("POST", me + "/increment", R"({"increments": {"n": 1}})", token_).first, 413);
+  EXPECT_EQ(database().open()->get("users", uid_), full);
+  const Json over = {{"ab", full["a"]}};
+  const std::string admin = server().adminToken();
+  EXPECT_EQ(send("POST", "/v1/documents/big/one/create", Json{{"fields", over}}.dump(), admin).first,
+            413);
+  EXPECT_FALSE(database().open()->get("big", "one"));
+}
+
+TEST_P(DocumentRoutesTest, NulNonUtf8DollarDocumentsAndOverflowsAreRefusedAndChangeNothing) {
+  auto storage = database().open();
+  const Json mine = {{"winCount", std::numeric_limits<std::int64_t>::max()}, {"name", "a"}};
+  storage->put("users", uid_, mine);
+  storage->put("todays_words", "solo", {{"word", "שלום"}});
+  const std::string me = "/v1/documents/users/" + uid_;
+  const std::string admin = server().adminToken();
+  const std::string stamp = R"({"$timestamp": "2026-12-22T21:00:00.000Z"})";
+  struct Case {
+    const char* method;
+    std::string path;
+    std::string body;
+    std::string token;
+  };
+  const Case cases[] = {
+      {"PUT", "/v1/documents/todays_words/solo%00x", R"({"fields": {"word": "x"}})", admin},
+      {"PATCH", "/v1/documents/todays_words/solo%00x", R"({"fields": {"word": "x"}})", admin},
+      {"PUT", "/v1/documents/todays_words/%FF", R"({"fields": {"word": "x"}})", admin},
+      {"PUT", "/v1/documents/todays%C0%80/solo", R"({"fields": {"word": "x"}})", admin},
+      {"PUT", me, R"({"fields": {"na\u0000me": "b"}})", token_},
+      {"PUT", me, R"({"fields": {"name": "b\u0000"}})", token_},
+      {"PUT", me, "{\"fields\": {\"name\": \"b\xFF\"}}", token_},
+      {"PATCH", me, R"({"fields": {"name.\u0000": 1}})", token_},
+      {"PATCH", me, R"({"fields": {"name": ["\u0000"]}})", token_},
+      {"PUT", me, R"({"fields": )" + stamp + "}", token_},
+      {"POST", "/v1/documents/big/one/create", R"({"fields": )" + stamp + "}", admin},
+      {"POST", me + "/increment", R"({"increments": {"winCount": 1}})", token_},
+      {"POST", me + "/increment", R"({"increments": {"other": 1, "winCount": 1}})", token_},
+  };
+  for (const auto& c : cases) {
+    const auto [status, body] = send(c.method, c.path, c.body, c.token);
+    EXPECT_EQ(status, 400) << c.method << " " << c.path << " " << c.body << " " << body.dump();
+  }
+  EXPECT_EQ(storage->get("users", uid_), mine);
+  EXPECT_EQ(storage->get("todays_words", "solo"), (Json{{"word", "שלום"}}));
+  EXPECT_FALSE(storage->get("big", "one"));
 }
 
 TEST_P(DocumentRoutesTest, AdminsMayWriteWhatPlayersOnlyRead) {

@@ -57,10 +57,26 @@ TEST(FieldPaths, IncrementStartsMissingOrNonIntegerCountersAtZero) {
   }
 }
 
-TEST(FieldPaths, IncrementSaturatesInsteadOfOverflowing) {
-  Json document = {{"n", std::numeric_limits<std::int64_t>::max()}};
-  addToFieldPath(document, {"n"}, 1);
-  EXPECT_EQ(document["n"].get<std::int64_t>(), std::numeric_limits<std::int64_t>::max());
+TEST(FieldPaths, IncrementsBeyondSixtyFourBitsAreRefusedAndChangeNothing) {
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  const Json before = {{"n", kMax}, {"m", kMin}};
+  for (const auto& [path, delta] : {std::pair{"n", 1}, std::pair{"m", -1}}) {
+    Json document = before;
+    try {
+      addToFieldPath(document, {path}, delta);
+      ADD_FAILURE() << path << " overflowed without a refusal";
+    } catch (const DocumentRefused& refused) {
+      EXPECT_EQ(refused.reason, DocumentRefused::Reason::CounterOverflow);
+    }
+    EXPECT_EQ(document, before) << path;
+  }
+}
+
+TEST(FieldPaths, StoredTextIsRefusedOverTheSizeLimit) {
+  const Json fits = {{"a", std::string(kMaxDocumentSize - 8, 'x')}};  // {"a":"…"} is 8 more
+  EXPECT_EQ(storedDocumentText(fits).size(), kMaxDocumentSize);
+  EXPECT_THROW(storedDocumentText({{"ab", fits["a"]}}), DocumentRefused);
 }
 
 }  // namespace
