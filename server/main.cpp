@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "server/admin.h"
+#include "server/private_files.h"
 #include "server/server.h"
 
 using namespace tivrel::server;
@@ -121,8 +122,15 @@ int serve(std::vector<std::string> args) {
   config.scheduleFile = options["--schedule"];
   if (options.count("--hspell")) config.hspellCommand = options["--hspell"];
 
-  std::filesystem::create_directories(config.dataDir);
-  tivrel::log::setFile((std::filesystem::path(config.dataDir) / "server.log").string());
+  const std::string logFile = (std::filesystem::path(config.dataDir) / "server.log").string();
+  try {
+    tivrel::server::makePrivateFolder(config.dataDir);
+    tivrel::server::makePrivateFile(logFile);
+  } catch (const std::exception& failure) {
+    std::cerr << failure.what() << "\n";
+    return 1;
+  }
+  tivrel::log::setFile(logFile);
   // Wait for a stop signal on this thread; the server's threads do not receive it.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);

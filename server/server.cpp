@@ -12,6 +12,7 @@
 #include "server/accounts/accounts.h"
 #include "server/accounts/http_reply.h"
 #include "server/messages/message_hub.h"
+#include "server/private_files.h"
 #include "server/service_context.h"
 #include "server/storage/database_storage.h"
 #include "server/words/daily_words.h"
@@ -38,7 +39,7 @@ class HttpServer : public httplib::Server {
 std::unique_ptr<Storage> openStorage(const ServerConfig& config) {
   if (!config.databaseUrl.empty())
     return openDatabaseStorage(config.databaseUrl, config.databasePool);
-  std::filesystem::create_directories(config.dataDir);
+  makePrivateFolder(config.dataDir);
   return openSqliteStorage(sqliteStoragePath(config.dataDir));
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/log.h"
 #include "server/accounts/token_text.h"
+#include "server/private_files.h"
 
 namespace tivrel::server {
 
@@ -131,9 +132,11 @@ SigningKey SigningKey::loadOrCreate(const std::string& path) {
   errno = 0;
   auto key = std::make_unique<Key>();
   if (::access(path.c_str(), F_OK) != 0) {
-    const auto folder = std::filesystem::path(path).parent_path();
-    std::error_code ignored;  // a folder that cannot be made shows as the create failure below
-    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+    try {
+      makePrivateFolder(std::filesystem::path(path).parent_path().string());
+    } catch (const std::exception&) {
+      // A folder that cannot be made shows as the create failure below.
+    }
     key->pkey = generate();
     if (createPrivateFile(path, toPem(key->pkey))) {
       log::info("[Accounts] Created the token signing key " + path);

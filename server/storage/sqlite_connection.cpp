@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "server/private_files.h"
+
 namespace tivrel::server {
 
 namespace {
@@ -64,6 +66,8 @@ std::int64_t SqliteStatement::integer(int column) const {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path) {
+  // SQLite gives its -wal and -shm files the mode of the database file.
+  if (path != ":memory:") makePrivateFile(path);
   if (sqlite3_open_v2(path.c_str(), &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {

@@ -1,12 +1,16 @@
 // The operators' command: usage, argument errors and the admin commands on a data folder.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "backends.h"
 
@@ -102,6 +106,35 @@ TEST(CommandLine, ServeRefusesADamagedFileAndRecoverKeepsItAside) {
         << recovered.output;
     EXPECT_EQ(runCommand("recover" + data).output, "nothing is damaged\n") << "recovered once";
   }
+}
+
+TEST(CommandLine, FilesTheServerMakesAreOnlyItsOwn) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const auto data = dir.path() / "made" / "data";
+  const std::string dataArgument = data.string();
+  const char* const arguments[] = {TIVREL_SERVER_COMMAND, "serve",        "--listen",
+                                   "127.0.0.1:0",         "--data-dir",   dataArgument.c_str(),
+                                   nullptr};
+  pid_t server = 0;
+  ASSERT_EQ(posix_spawn(&server, TIVREL_SERVER_COMMAND, nullptr, nullptr,
+                        const_cast<char* const*>(arguments), environ),
+            0);
+  // Serving means every file is made: the log says so once it listens.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (contentOf(data / "server.log").find("listening") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (const auto& folder : {data.parent_path(), data})
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+  for (const char* name : {"tivrel.sqlite3", "signing-key.pem", "server.log"})
+    EXPECT_TRUE(fs::exists(data / name)) << name;
+  for (const auto& file : fs::directory_iterator(data))
+    EXPECT_EQ(file.status().permissions(), fs::perms::owner_read | fs::perms::owner_write)
+        << file.path();
+  kill(server, SIGTERM);
+  int status = 0;
+  waitpid(server, &status, 0);
 }
 
 }  // namespace
