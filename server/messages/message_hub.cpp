@@ -11,6 +11,12 @@
 
 namespace tivrel::server {
 
+namespace {
+// A bound on one read of the log; more messages than this between two reads would mean an
+// admin flooding the log, and only the newest are fanned out.
+constexpr std::size_t kMaxMessagesPerRead = 1000;
+}  // namespace
+
 struct MessageHub::State {
   Storage& storage;
   Timing timing;
@@ -43,7 +49,7 @@ void MessageHub::State::poll(std::int64_t lastSeen) {
     lock.unlock();
     std::vector<StoredMessage> fresh;
     try {
-      fresh = storage.messagesAfter(lastSeen);
+      fresh = storage.messagesAfter(lastSeen, kMaxMessagesPerRead);
     } catch (const std::exception& error) {
       log::warning(std::string("[Messages] Could not read the message log: ") + error.what());
     }

@@ -83,10 +83,8 @@ void registerMessageRoutes(httplib::Server& http, ServiceContext& context) {
              auto stream = std::make_shared<StreamState>();
              stream->subscription = hub.subscribe();
              if (const auto seen = lastEventId(request)) {
-               auto missed = context.storage.messagesAfter(*seen);
-               if (missed.size() > kMaxMissedMessages)
-                 missed.erase(missed.begin(), missed.end() - kMaxMissedMessages);
-               hub.deliver(*stream->subscription, std::move(missed));
+               hub.deliver(*stream->subscription,
+                           context.storage.messagesAfter(*seen, kMaxMissedMessages));
              }
              response.set_header("Cache-Control", "no-cache");
              response.set_chunked_content_provider(

@@ -183,11 +183,13 @@ class PostgresStorage final : public Storage {
     return id;
   }
 
-  std::vector<StoredMessage> messagesAfter(std::int64_t afterId) override {
+  std::vector<StoredMessage> messagesAfter(std::int64_t afterId, std::size_t limit) override {
     std::vector<StoredMessage> messages;
     read([&](pqxx::nontransaction& tx) {
       for (const auto& row : tx.exec_params(
-               "SELECT id, title, body FROM messages WHERE id > $1 ORDER BY id", afterId))
+               "SELECT id, title, body FROM (SELECT id, title, body FROM messages WHERE id > $1 "
+               "ORDER BY id DESC LIMIT $2) AS newest ORDER BY id",
+               afterId, static_cast<std::int64_t>(limit)))
         messages.push_back({row[0].as<std::int64_t>(), row[1].c_str(), row[2].c_str()});
     });
     return messages;

@@ -25,6 +25,11 @@ CREATE TABLE IF NOT EXISTS messages (
   id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL, body TEXT NOT NULL);
 )sql";
 
+// The newest ?2 messages after ?1, oldest first.
+const char* const kNewestMessagesAfter =
+    "SELECT id, title, body FROM (SELECT id, title, body FROM messages WHERE id > ?1 "
+    "ORDER BY id DESC LIMIT ?2) AS newest ORDER BY id";
+
 const char* const kSelectDocument = "SELECT data FROM documents WHERE collection = ?1 AND id = ?2";
 const char* const kUpsertDocument =
     "INSERT INTO documents (collection, id, data) VALUES (?1, ?2, ?3) "
@@ -194,11 +199,12 @@ class SqliteStorage final : public Storage {
     return id;
   }
 
-  std::vector<StoredMessage> messagesAfter(std::int64_t afterId) override {
+  std::vector<StoredMessage> messagesAfter(std::int64_t afterId, std::size_t limit) override {
     return read([&](SqliteConnection& db) {
       std::vector<StoredMessage> messages;
-      auto& select = db.prepare("SELECT id, title, body FROM messages WHERE id > ?1 ORDER BY id")
-                         .bind(1, afterId);
+      auto& select = db.prepare(kNewestMessagesAfter)
+                         .bind(1, afterId)
+                         .bind(2, static_cast<std::int64_t>(limit));
       while (select.step()) messages.push_back({select.integer(0), select.text(1), select.text(2)});
       return messages;
     });

@@ -99,8 +99,8 @@ class Storage {
 
   /// Appends a push message to the log that every instance fans out; returns its id.
   virtual std::int64_t appendMessage(const std::string& title, const std::string& body) = 0;
-  /// Messages with an id above afterId, oldest first.
-  virtual std::vector<StoredMessage> messagesAfter(std::int64_t afterId) = 0;
+  /// The newest messages with an id above afterId, at most limit of them, oldest first.
+  virtual std::vector<StoredMessage> messagesAfter(std::int64_t afterId, std::size_t limit) = 0;
   /// The highest message id so far (0 when none).
   virtual std::int64_t lastMessageId() = 0;
 };

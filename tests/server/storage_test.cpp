@@ -103,13 +103,34 @@ TEST_P(StorageTest, MessagesAreLoggedInOrder) {
   const auto second = storage().appendMessage("t2", "two");
   EXPECT_GT(second, first);
   EXPECT_EQ(storage().lastMessageId(), second);
-  const auto after = storage().messagesAfter(first);
+  const auto after = storage().messagesAfter(first, 100);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(after[0].id, second);
   EXPECT_EQ(after[0].body, "two");
-  const auto all = storage().messagesAfter(0);
+  const auto all = storage().messagesAfter(0, 100);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].title, "כותרת");
+}
+
+TEST_P(StorageTest, ReadsOfTheMessageLogTakeOnlyTheNewestUpToTheLimit) {
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(storage().appendMessage("t", std::to_string(i)));
+  struct Case {
+    std::int64_t after;
+    std::size_t limit;
+    std::vector<std::int64_t> ids;
+  };
+  const Case cases[] = {
+      {0, 2, {ids[3], ids[4]}},
+      {ids[1], 10, {ids[2], ids[3], ids[4]}},
+      {ids[2], 2, {ids[3], ids[4]}},
+      {ids[4], 3, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::int64_t> got;
+    for (const auto& message : storage().messagesAfter(c.after, c.limit)) got.push_back(message.id);
+    EXPECT_EQ(got, c.ids) << "after " << c.after << ", at most " << c.limit;
+  }
 }
 
 TEST_P(StorageTest, ConcurrentWritersOfDifferentKindsAllLand) {

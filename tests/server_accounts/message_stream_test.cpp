@@ -99,7 +99,7 @@ TEST(SendMessageCommand, RefusesWrongArgumentsAndSendsNothing) {
     EXPECT_EQ(adminSendMessage(*storage, c.args), c.exitCode) << c.args.size();
   EXPECT_EQ(storage->lastMessageId(), 0);
   EXPECT_EQ(adminSendMessage(*storage, {"title", "body"}), 0);
-  const auto sent = storage->messagesAfter(0);
+  const auto sent = storage->messagesAfter(0, 10);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].title, "title");
   EXPECT_EQ(sent[0].body, "body");
