@@ -24,10 +24,11 @@ struct MessageHub::State {
   std::condition_variable changed;
   std::set<Subscription*> subscribers;
   bool stopped = false;
-  std::thread poller;
+  bool woken = true;  // the first pass reads what came before the watch began
+  std::thread fanOut;
 
   State(Storage& storage, Timing timing) : storage(storage), timing(timing) {}
-  void poll(std::int64_t lastSeen);
+  void run(std::int64_t lastSeen);
 };
 
 class MessageHub::Subscription {
@@ -43,9 +44,24 @@ class MessageHub::Subscription {
   std::shared_ptr<State> state_;
 };
 
-void MessageHub::State::poll(std::int64_t lastSeen) {
+void MessageHub::State::run(std::int64_t lastSeen) {
+  std::unique_ptr<MessageWatch> watch;
+  try {
+    watch = storage.watchMessages([this] {
+      {
+        std::lock_guard lock(mutex);
+        woken = true;
+      }
+      changed.notify_all();
+    });
+  } catch (const std::exception& error) {
+    log::error(std::string("[Messages] Cannot watch the message log: ") + error.what());
+  }
   std::unique_lock lock(mutex);
-  while (!changed.wait_for(lock, timing.poll, [this] { return stopped; })) {
+  while (true) {
+    changed.wait(lock, [this] { return stopped || woken; });
+    if (stopped) break;
+    woken = false;
     lock.unlock();
     std::vector<StoredMessage> fresh;
     try {
@@ -60,6 +76,8 @@ void MessageHub::State::poll(std::int64_t lastSeen) {
       subscriber->queue.insert(subscriber->queue.end(), fresh.begin(), fresh.end());
     changed.notify_all();
   }
+  lock.unlock();  // the watch's thread may be waking this hub as it ends
+  watch.reset();
 }
 
 MessageHub::MessageHub(Storage& storage, Timing timing)
@@ -76,8 +94,8 @@ void MessageHub::start() {
     log::warning(std::string("[Messages] Could not read the message log: ") + error.what());
   }
   std::lock_guard lock(state_->mutex);
-  if (state_->poller.joinable() || state_->stopped) return;
-  state_->poller = std::thread([state = state_, lastSeen] { state->poll(lastSeen); });
+  if (state_->fanOut.joinable() || state_->stopped) return;
+  state_->fanOut = std::thread([state = state_, lastSeen] { state->run(lastSeen); });
 }
 
 void MessageHub::stop() {
@@ -86,7 +104,7 @@ void MessageHub::stop() {
     state_->stopped = true;
   }
   state_->changed.notify_all();
-  if (state_->poller.joinable()) state_->poller.join();
+  if (state_->fanOut.joinable()) state_->fanOut.join();
 }
 
 std::shared_ptr<MessageHub::Subscription> MessageHub::subscribe() {

@@ -1,7 +1,8 @@
 #pragma once
-// The fan-out of push messages on one instance: a thread polls the shared message log about
-// every half second and hands new messages to every stream subscribed here, so a message that
-// an admin command appends reaches the subscribers of every instance.
+// The fan-out of push messages on one instance: a thread waits for the storage's word that
+// messages were appended (on PostgreSQL by any instance), reads the new ones from the shared
+// message log and hands them to every stream subscribed here, so a message that an admin
+// command appends reaches the subscribers of every instance at once.
 //
 // The server owns one hub, names it in ServiceContext::messages, calls start() before it
 // listens, and calls stop() before it stops listening: stop() ends every open stream at once,
@@ -18,7 +19,6 @@ namespace tivrel::server {
 class MessageHub {
  public:
   struct Timing {
-    std::chrono::milliseconds poll{500};         ///< between two reads of the message log
     std::chrono::milliseconds heartbeat{15000};  ///< longest silence on a stream
   };
   explicit MessageHub(Storage& storage, Timing timing);
@@ -27,9 +27,9 @@ class MessageHub {
   MessageHub(const MessageHub&) = delete;
   MessageHub& operator=(const MessageHub&) = delete;
 
-  /// Starts polling; messages appended from now on are fanned out.
+  /// Starts watching the log; messages appended from now on are fanned out.
   void start();
-  /// Ends every stream and the polling; later subscriptions end at once.
+  /// Ends every stream and the watching; later subscriptions end at once.
   void stop();
 
   class Subscription;

@@ -1,12 +1,15 @@
 // Storage in PostgreSQL: documents as jsonb rows (updates and increments read the row under
-// its lock and write it back in one transaction), files as bytea, the message log as a table. Several service instances may share one database.
-// Reads use the pool; writes go through this instance's group-commit writer, so concurrent
-// increments of one document share a transaction instead of queueing on its row lock.
+// its lock and write it back in one transaction), files as bytea, the message log as a table
+// whose appends notify every listening instance. Several service instances may share one
+// database. Reads use the pool; writes go through this instance's group-commit writer, so
+// concurrent increments of one document share a transaction instead of queueing on its row
+// lock.
 #include <pqxx/pqxx>
 
 #include "server/storage/field_paths.h"
 #include "server/storage/group_commit.h"
 #include "server/storage/increment_combiner.h"
+#include "server/storage/postgres_listener.h"
 #include "server/storage/postgres_pool.h"
 #include "server/storage/storage.h"
 
@@ -179,6 +182,7 @@ class PostgresStorage final : public Storage {
       id = tx.exec_params1("INSERT INTO messages (title, body) VALUES ($1, $2) RETURNING id", title,
                            body)[0]
                .as<std::int64_t>();
+      tx.exec(std::string("NOTIFY ") + kMessageChannel);  // wakes every instance at commit
     });
     return id;
   }
@@ -201,6 +205,10 @@ class PostgresStorage final : public Storage {
       id = tx.exec1("SELECT COALESCE(MAX(id), 0) FROM messages")[0].as<std::int64_t>();
     });
     return id;
+  }
+
+  std::unique_ptr<MessageWatch> watchMessages(std::function<void()> wake) override {
+    return std::make_unique<PostgresListener>(url_, std::move(wake));
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "server/storage/field_paths.h"
 #include "server/storage/group_commit.h"
 #include "server/storage/sqlite_connection.h"
+#include "server/storage/sqlite_message_watch.h"
 #include "server/storage/storage.h"
 
 namespace tivrel::server {
@@ -196,6 +197,7 @@ class SqliteStorage final : public Storage {
       if (insert.step()) id = insert.integer(0);
       insert.run();
     });
+    watches_.appended();
     return id;
   }
 
@@ -215,6 +217,11 @@ class SqliteStorage final : public Storage {
       auto& select = db.prepare("SELECT COALESCE(MAX(id), 0) FROM messages");
       return select.step() ? select.integer(0) : std::int64_t{0};
     });
+  }
+
+  std::unique_ptr<MessageWatch> watchMessages(std::function<void()> wake) override {
+    return std::make_unique<SqliteMessageWatch>(
+        watches_, [this] { return lastMessageId(); }, std::move(wake));
   }
 
  private:
@@ -280,6 +287,7 @@ class SqliteStorage final : public Storage {
   GroupCommit writer_;
   std::mutex readersMutex_;
   std::vector<std::unique_ptr<SqliteConnection>> readers_;
+  SqliteMessageWatches watches_;
 };
 
 }  // namespace

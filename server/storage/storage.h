@@ -69,6 +69,12 @@ class DocumentTransaction {
   virtual void remove(const std::string& collection, const std::string& id) = 0;
 };
 
+/// Watching the message log; the watch ends when this goes.
+class MessageWatch {
+ public:
+  virtual ~MessageWatch() = default;
+};
+
 class Storage {
  public:
   virtual ~Storage() = default;
@@ -103,6 +109,11 @@ class Storage {
   virtual std::vector<StoredMessage> messagesAfter(std::int64_t afterId, std::size_t limit) = 0;
   /// The highest message id so far (0 when none).
   virtual std::int64_t lastMessageId() = 0;
+  /// Calls wake, on a thread of the watch's own or the appending one, whenever messages may
+  /// have been appended: by this storage at once, by other instances (PostgreSQL, which wakes
+  /// every instance on the same database) or by another process (SQLite, seen within half a
+  /// second); also after a lost connection is made again. A wake reads messagesAfter.
+  virtual std::unique_ptr<MessageWatch> watchMessages(std::function<void()> wake) = 0;
 };
 
 /// SQLite (WAL, synchronous FULL) in this file.

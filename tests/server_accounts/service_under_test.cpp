@@ -10,7 +10,7 @@ namespace tivrel::server::testing {
 namespace {
 
 MessageHub::Timing fastTiming() {
-  return {std::chrono::milliseconds(20), std::chrono::milliseconds(100)};
+  return {std::chrono::milliseconds(100)};
 }
 
 }  // namespace

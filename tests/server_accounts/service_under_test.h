@@ -1,6 +1,6 @@
 #pragma once
 // The service's accounts, files and messages routes on 127.0.0.1 with SQLite in a temporary
-// folder, a clock the test can move forward, and a message hub that polls quickly.
+// folder, a clock the test can move forward, and a message hub with a short heartbeat.
 #include <httplib.h>
 
 #include <atomic>
