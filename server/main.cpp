@@ -44,6 +44,10 @@ const char* const kServeUsage =
     "                            message streams of one client address; more get 429 (64)\n"
     "  --max-streams-per-player N\n"
     "                            message streams of one signed-in player; more get 429 (4)\n"
+    "  --sign-ins-per-minute N   sign-ups and sign-ins of one client address; more get\n"
+    "                            429 with Retry-After (default 300)\n"
+    "  --word-checks-per-minute N\n"
+    "                            word checks of one client address, the same (default 600)\n"
     "  --request-seconds N       to send one whole request, else closed (default 10)\n"
     "  --keep-alive-seconds N    an idle connection is closed after (default 5)\n"
     "  --public-url URL          base of download URLs (default: the listening address)\n"
@@ -94,8 +98,9 @@ int serve(std::vector<std::string> args) {
   auto options = takeOptions(
       args, {"--listen", "--data-dir", "--db", "--db-pool", "--threads", "--max-connections",
              "--max-connections-per-address", "--max-streams-per-address",
-             "--max-streams-per-player", "--request-seconds", "--keep-alive-seconds", "--public-url", "--google-client-id", "--signing-key",
-             "--words", "--schedule", "--hspell"});
+             "--max-streams-per-player", "--sign-ins-per-minute", "--word-checks-per-minute",
+             "--request-seconds", "--keep-alive-seconds", "--public-url", "--google-client-id",
+             "--signing-key", "--words", "--schedule", "--hspell"});
   if (!args.empty()) {
     std::cerr << "unknown argument: " << args.front() << "\n" << kServeUsage;
     return 2;
@@ -122,6 +127,8 @@ int serve(std::vector<std::string> args) {
         std::pair{"--max-connections-per-address", &config.maxConnectionsPerAddress},
         std::pair{"--max-streams-per-address", &config.maxStreamsPerAddress},
         std::pair{"--max-streams-per-player", &config.maxStreamsPerPlayer},
+        std::pair{"--sign-ins-per-minute", &config.signInsPerMinute},
+        std::pair{"--word-checks-per-minute", &config.wordChecksPerMinute},
         std::pair{"--request-seconds", &config.requestSeconds},
         std::pair{"--keep-alive-seconds", &config.keepAliveSeconds}}) {
     if (!options.count(name)) continue;

@@ -16,6 +16,8 @@ struct ServerConfig {
   int maxConnectionsPerAddress = 256;   // from one client address; more are answered 429
   int maxStreamsPerAddress = 64;        // open message streams of one client address
   int maxStreamsPerPlayer = 4;          // open message streams of one signed-in player
+  int signInsPerMinute = 300;     // anonymous sign-ups and Google sign-ins of one address
+  int wordChecksPerMinute = 600;  // word checks of one address
   int requestSeconds = 10;   // to send one whole request (headers and body); later: closed
   int keepAliveSeconds = 5;  // an idle connection between requests; then closed
   std::string signingKeyFile;   // token signing key; empty: signing-key.pem in dataDir

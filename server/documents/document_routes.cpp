@@ -121,8 +121,7 @@ void perform(Storage& storage, const DocumentRequest& request,
   }
 }
 
-http::Handler documentHandler(ServiceContext& context,
-                                         std::optional<DocumentOperation> operation) {
+http::Handler documentHandler(ServiceContext& context, std::optional<DocumentOperation> operation) {
   return [&context, operation](const http::Request& http, http::Response& response) {
     DocumentRequest request;
     if (operation) request.operation = *operation;
@@ -149,7 +148,8 @@ http::Handler documentHandler(ServiceContext& context,
 void registerDocumentRoutes(http::Router& router, ServiceContext& context) {
   const std::string pattern = R"(/v1/documents/(.*))";
   router.get(pattern, documentHandler(context, DocumentOperation::Read));
-  router.add("PUT", pattern, {kMaxDocumentBody}, documentHandler(context, DocumentOperation::Write));
+  router.add("PUT", pattern, {kMaxDocumentBody},
+             documentHandler(context, DocumentOperation::Write));
   router.add("PATCH", pattern, {kMaxDocumentBody},
              documentHandler(context, DocumentOperation::Update));
   router.add("POST", pattern, {kMaxDocumentBody}, documentHandler(context, std::nullopt));

@@ -44,9 +44,9 @@ std::optional<Caller> fileManager(const ServiceContext& context, const http::Req
 }
 
 // The download URL of a stored file, or none, having answered 400 when no base is known.
-std::optional<std::string> downloadUrl(const ServiceContext& context,
-                                       const http::Request& request, http::Response& response,
-                                       const std::string& path, const std::string& token) {
+std::optional<std::string> downloadUrl(const ServiceContext& context, const http::Request& request,
+                                       http::Response& response, const std::string& path,
+                                       const std::string& token) {
   const std::string base = downloadBaseUrl(context.config, request);
   if (base.empty()) {
     replyError(response, 400, "the request has no usable Host header");
@@ -59,56 +59,56 @@ std::optional<std::string> downloadUrl(const ServiceContext& context,
 
 void registerFileRoutes(http::Router& router, ServiceContext& context) {
   router.add("PUT", R"(/v1/files/(.+))", {kMaxFileBytes},
-           [&context](const http::Request& request, http::Response& response) {
-             const auto path = filePath(request, response);
-             if (!path || !fileManager(context, request, response, *path)) return;
-             StoredFile file{request.header("Content-Type"), request.body,
-                             randomUrlSafeToken(kDownloadTokenBytes)};
-             if (file.contentType.empty()) file.contentType = "application/octet-stream";
-             if (!isValidContentType(file.contentType)) {
-               replyError(response, 400, "the Content-Type is not valid");
-               return;
-             }
-             const auto url = downloadUrl(context, request, response, *path, file.downloadToken);
-             if (!url) return;
-             context.storage.putFile(*path, file);
-             replyJson(response, 200, {{"result", "stored"}, {"downloadUrl", *url}});
-           });
+             [&context](const http::Request& request, http::Response& response) {
+               const auto path = filePath(request, response);
+               if (!path || !fileManager(context, request, response, *path)) return;
+               StoredFile file{request.header("Content-Type"), request.body,
+                               randomUrlSafeToken(kDownloadTokenBytes)};
+               if (file.contentType.empty()) file.contentType = "application/octet-stream";
+               if (!isValidContentType(file.contentType)) {
+                 replyError(response, 400, "the Content-Type is not valid");
+                 return;
+               }
+               const auto url = downloadUrl(context, request, response, *path, file.downloadToken);
+               if (!url) return;
+               context.storage.putFile(*path, file);
+               replyJson(response, 200, {{"result", "stored"}, {"downloadUrl", *url}});
+             });
 
   // Registered before the download route, which would otherwise take ".../url" as a path.
   router.get(R"(/v1/files/(.+)/url)",
-           [&context](const http::Request& request, http::Response& response) {
-             const auto path = filePath(request, response);
-             if (!path || !fileManager(context, request, response, *path)) return;
-             const auto file = context.storage.getFile(*path);
-             if (!file) {
-               replyError(response, 404, "no file is stored at this path");
-               return;
-             }
-             const auto url = downloadUrl(context, request, response, *path, file->downloadToken);
-             if (url) replyJson(response, 200, {{"downloadUrl", *url}});
-           });
+             [&context](const http::Request& request, http::Response& response) {
+               const auto path = filePath(request, response);
+               if (!path || !fileManager(context, request, response, *path)) return;
+               const auto file = context.storage.getFile(*path);
+               if (!file) {
+                 replyError(response, 404, "no file is stored at this path");
+                 return;
+               }
+               const auto url = downloadUrl(context, request, response, *path, file->downloadToken);
+               if (url) replyJson(response, 200, {{"downloadUrl", *url}});
+             });
 
   router.get(R"(/v1/files/(.+))",
-           [&context](const http::Request& request, http::Response& response) {
-             const auto path = filePath(request, response);
-             if (!path) return;
-             const auto file = context.storage.getFile(*path);
-             if (!file) {
-               replyError(response, 404, "no file is stored at this path");
-               return;
-             }
-             if (file->downloadToken.empty() ||
-                 !constantTimeEquals(request.param("token"), file->downloadToken)) {
-               replyError(response, 403, "the download token is missing or wrong");
-               return;
-             }
-             // The bytes are the uploader's: never let a browser run them as a page of this
-             // service.
-             response.setHeader("X-Content-Type-Options", "nosniff");
-             response.setHeader("Content-Security-Policy", "sandbox");
-             response.setContent(file->bytes, file->contentType);
-           });
+             [&context](const http::Request& request, http::Response& response) {
+               const auto path = filePath(request, response);
+               if (!path) return;
+               const auto file = context.storage.getFile(*path);
+               if (!file) {
+                 replyError(response, 404, "no file is stored at this path");
+                 return;
+               }
+               if (file->downloadToken.empty() ||
+                   !constantTimeEquals(request.param("token"), file->downloadToken)) {
+                 replyError(response, 403, "the download token is missing or wrong");
+                 return;
+               }
+               // The bytes are the uploader's: never let a browser run them as a page of this
+               // service.
+               response.setHeader("X-Content-Type-Options", "nosniff");
+               response.setHeader("Content-Security-Policy", "sandbox");
+               response.setContent(file->bytes, file->contentType);
+             });
 }
 
 }  // namespace tivrel::server

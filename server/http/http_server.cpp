@@ -40,11 +40,20 @@ std::size_t eventLoopThreads() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
 }
 
+// Answers a request that no route takes and that has no body.
+const Route& noRoute() {
+  static const Route none{"", std::regex(), {}, [](const Request&, Response& response) {
+                            replyError(response, 404, "no such route");
+                          }};
+  return none;
+}
+
 bool isFormBody(const std::string& contentType) {
   static constexpr std::string_view kForm = "application/x-www-form-urlencoded";
   return contentType.size() >= kForm.size() &&
-         std::equal(kForm.begin(), kForm.end(), contentType.begin(),
-                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+         std::equal(kForm.begin(), kForm.end(), contentType.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
 }
 
 }  // namespace
@@ -58,9 +67,9 @@ struct Connection : std::enable_shared_from_this<Connection> {
   asio::steady_timer timer;  // an event stream's wait for its next write
   std::string address;
   std::vector<std::shared_ptr<void>> places;  // in the connection limits, given back at the end
-  bool answering = false;  // a route runs, or its answer is being written
-  bool stopping = false;   // the server stops: no further request
-  bool woken = false;      // an event stream has something to write
+  bool answering = false;                     // a route runs, or its answer is being written
+  bool stopping = false;                      // the server stops: no further request
+  bool woken = false;                         // an event stream has something to write
 };
 
 struct HttpServer::Impl {
@@ -107,9 +116,10 @@ void HttpServer::Impl::admit(tcp::socket socket) {
   auto addressPlace = place ? perAddress.take(connection->address) : nullptr;
   const auto executor = connection->stream.get_executor();
   if (!place) {
-    asio::co_spawn(executor,
-                   refuse(connection, 503, "the server holds all the connections it can; try again later"),
-                   asio::detached);
+    asio::co_spawn(
+        executor,
+        refuse(connection, 503, "the server holds all the connections it can; try again later"),
+        asio::detached);
     return;
   }
   if (!addressPlace) {
@@ -206,16 +216,17 @@ awaitable<bool> HttpServer::Impl::answerOne(Connection& c, beast::flat_buffer& b
   request.path = decodeUrl(target.substr(0, question), false);
   if (question < target.size()) addUrlEncodedFields(target.substr(question + 1), request.params);
   const Route* route = router.find(request.method, request.path, request.matches);
-  if (!route) {
+  if (!route && !parser.is_done()) {
     // An unread body would be taken for the next request, so the connection ends with it.
     auto refusing = writeRefusal(c, version, 404, "no such route");
     co_await std::move(refusing);
     co_return false;
   }
+  if (!route) route = &noRoute();
   const std::size_t maxBody = route->limits.maxBody;
   if (head.has_content_length() && *parser.content_length() > maxBody) {
-    auto refusing = writeRefusal(
-        c, version, 413, "the body is larger than " + std::to_string(maxBody) + " bytes");
+    auto refusing = writeRefusal(c, version, 413,
+                                 "the body is larger than " + std::to_string(maxBody) + " bytes");
     co_await std::move(refusing);
     co_return false;
   }
@@ -230,8 +241,8 @@ awaitable<bool> HttpServer::Impl::answerOne(Connection& c, beast::flat_buffer& b
     auto reading = bhttp::async_read(c.stream, buffer, parser, kNoThrow);
     auto [error, bytes] = co_await std::move(reading);
     if (error == bhttp::error::body_limit) {
-      auto refusing = writeRefusal(
-          c, version, 413, "the body is larger than " + std::to_string(maxBody) + " bytes");
+      auto refusing = writeRefusal(c, version, 413,
+                                   "the body is larger than " + std::to_string(maxBody) + " bytes");
       co_await std::move(refusing);
       co_return false;
     }

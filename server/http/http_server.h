@@ -14,8 +14,8 @@
 namespace tivrel::server::http {
 
 struct TransportLimits {
-  std::size_t headerBytes = 16 * 1024;  ///< the request line and headers; more: 431
-  std::size_t headerCount = 100;        ///< header fields; more: 431
+  std::size_t headerBytes = 16 * 1024;           ///< the request line and headers; more: 431
+  std::size_t headerCount = 100;                 ///< header fields; more: 431
   std::chrono::milliseconds requestTime{10000};  ///< to send a whole request; later: closed
   std::chrono::milliseconds idleTime{5000};      ///< between requests on one connection
   std::chrono::milliseconds writeTime{30000};    ///< for the client to take one answer or event

@@ -29,7 +29,9 @@ struct Route {
 class Router {
  public:
   void add(std::string method, const std::string& pattern, RouteLimits limits, Handler handler);
-  void get(const std::string& pattern, Handler handler) { add("GET", pattern, {}, std::move(handler)); }
+  void get(const std::string& pattern, Handler handler) {
+    add("GET", pattern, {}, std::move(handler));
+  }
   /// The route for this method and path (HEAD finds GET's), with the pattern's matches; null
   /// when none matches.
   const Route* find(std::string_view method, const std::string& path,

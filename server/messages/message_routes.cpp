@@ -102,25 +102,25 @@ std::optional<std::vector<std::shared_ptr<void>>> takePlaces(StreamLimits& limit
 
 void registerMessageRoutes(http::Router& router, ServiceContext& context) {
   auto limits = std::make_shared<StreamLimits>(context.config);
-  router.get("/v1/messages/stream", [&context, limits](const http::Request& request,
-                                                       http::Response& response) {
-    if (!context.messages) {
-      replyError(response, 503, "push messages are not running");
-      return;
-    }
-    auto places = takePlaces(*limits, context, request, response);
-    if (!places) return;
-    auto stream = std::make_shared<MessageStream>(*context.messages, std::move(*places));
-    if (const auto seen = lastEventId(request)) {
-      auto missed = context.storage.messagesAfter(*seen);
-      if (missed.size() > kMaxMissedMessages)
-        missed.erase(missed.begin(), missed.end() - kMaxMissedMessages);
-      context.messages->deliver(stream->subscription(), std::move(missed));
-    }
-    response.setHeader("Cache-Control", "no-cache");
-    response.contentType = "text/event-stream";
-    response.stream = std::move(stream);
-  });
+  router.get("/v1/messages/stream",
+             [&context, limits](const http::Request& request, http::Response& response) {
+               if (!context.messages) {
+                 replyError(response, 503, "push messages are not running");
+                 return;
+               }
+               auto places = takePlaces(*limits, context, request, response);
+               if (!places) return;
+               auto stream = std::make_shared<MessageStream>(*context.messages, std::move(*places));
+               if (const auto seen = lastEventId(request)) {
+                 auto missed = context.storage.messagesAfter(*seen);
+                 if (missed.size() > kMaxMissedMessages)
+                   missed.erase(missed.begin(), missed.end() - kMaxMissedMessages);
+                 context.messages->deliver(stream->subscription(), std::move(missed));
+               }
+               response.setHeader("Cache-Control", "no-cache");
+               response.contentType = "text/event-stream";
+               response.stream = std::move(stream);
+             });
 }
 
 }  // namespace tivrel::server

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "server/http/json_reply.h"
+#include "server/http/rate_limit.h"
 #include "server/http/router.h"
 #include "server/service_context.h"
 #include "server/words/hebrew_word.h"
@@ -40,24 +41,26 @@ int characterCount(const std::string& text) {
 
 void registerWordCheckRoutes(http::Router& router, ServiceContext& context) {
   auto checker = std::make_shared<HspellChecker>(context.config.hspellCommand);
-  router.add("POST", "/nikud/NikudText", {kMaxBodyBytes},
-            [checker](const http::Request& request, http::Response& response) {
-              if (!request.hasParam("text"))
-                return replyError(response, 400, "form field \"text\" missing");
-              const std::string text = request.param("text");
-              std::string output = text;
-              const auto letters = hebrewLetterCount(text);
-              if (letters && *letters > 0 && *letters <= kMaxLetters) {
-                const auto known = checker->knows(text);
-                if (!known) return replyError(response, 503, "the dictionary is not available");
-                if (*known) output += kKnownWordMark;
-              }
-              const OrderedJson nikud{{"InputText", text}, {"OutputText", output}};
-              const OrderedJson answer{{"nikud", jsonText(nikud)},
-                                       {"CharsUsed", characterCount(text)},
-                                       {"UserIp", request.remoteAddress}};
-              response.setContent(jsonText(answer), "application/json");
-            });
+  auto limit = std::make_shared<http::RateLimit>(context.config.wordChecksPerMinute);
+  router.add(
+      "POST", "/nikud/NikudText", {kMaxBodyBytes},
+      http::rateLimited(limit, [checker](const http::Request& request, http::Response& response) {
+        if (!request.hasParam("text"))
+          return replyError(response, 400, "form field \"text\" missing");
+        const std::string text = request.param("text");
+        std::string output = text;
+        const auto letters = hebrewLetterCount(text);
+        if (letters && *letters > 0 && *letters <= kMaxLetters) {
+          const auto known = checker->knows(text);
+          if (!known) return replyError(response, 503, "the dictionary is not available");
+          if (*known) output += kKnownWordMark;
+        }
+        const OrderedJson nikud{{"InputText", text}, {"OutputText", output}};
+        const OrderedJson answer{{"nikud", jsonText(nikud)},
+                                 {"CharsUsed", characterCount(text)},
+                                 {"UserIp", request.remoteAddress}};
+        response.setContent(jsonText(answer), "application/json");
+      }));
 }
 
 }  // namespace tivrel::server
