@@ -1,5 +1,7 @@
 #include "server/http/http_server.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -39,6 +41,10 @@ constexpr std::chrono::seconds kStopGrace{5};
 std::size_t eventLoopThreads() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
 }
+
+// Programs the process starts (the game's helpers, the dictionary) do not inherit the socket:
+// an inherited copy of the listening one would keep the port taken after the server stops.
+void keepFromChildren(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
 
 // Answers a request that no route takes and that has no body.
 const Route& noRoute() {
@@ -108,6 +114,7 @@ struct HttpServer::Impl {
 };
 
 void HttpServer::Impl::admit(tcp::socket socket) {
+  keepFromChildren(socket.native_handle());
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);  // answers leave without waiting on ACKs
   const auto peer = socket.remote_endpoint(ignored);
@@ -163,8 +170,16 @@ awaitable<void> HttpServer::Impl::serve(std::shared_ptr<Connection> connection) 
   beast::flat_buffer buffer(limits.headerBytes + kReadChunk);
   while (!c.stopping) {
     if (buffer.size() == 0) {
-      // Idle between requests: the keep-alive time, then the whole request's time.
-      c.stream.expires_after(limits.idleTime);
+      // Idle between requests, holding no buffer: the keep-alive time, then the whole
+      // request's time from its first byte.
+      buffer.shrink_to_fit();
+      c.timer.expires_after(limits.idleTime);
+      auto idle = c.timer.async_wait(kNoThrow);
+      auto ready = c.stream.socket().async_wait(tcp::socket::wait_read, kNoThrow);
+      auto either = std::move(idle) || std::move(ready);
+      const auto woke = co_await std::move(either);
+      if (woke.index() == 0 || std::get<0>(std::get<1>(woke)) || c.stopping) break;
+      c.stream.expires_after(limits.requestTime);
       auto reading = c.stream.async_read_some(buffer.prepare(kReadChunk), kNoThrow);
       auto [error, bytes] = co_await std::move(reading);
       if (error || c.stopping) break;
@@ -272,6 +287,9 @@ awaitable<bool> HttpServer::Impl::answerOne(Connection& c, beast::flat_buffer& b
     replyError(response, 500, "internal error");
   }
   if (response.stream) {
+    // A stream is the connection's last answer: what was read after its request goes.
+    buffer.clear();
+    buffer.shrink_to_fit();
     auto streaming = writeStream(c, version, response);
     co_return co_await std::move(streaming);
   }
@@ -393,6 +411,7 @@ bool HttpServer::listen(const std::string& host, int port) {
   if (error || found.empty()) return false;
   const tcp::endpoint endpoint = found.begin()->endpoint();
   impl.acceptor.open(endpoint.protocol(), error);
+  if (!error) keepFromChildren(impl.acceptor.native_handle());
   if (!error) impl.acceptor.set_option(tcp::acceptor::reuse_address(true), error);
   if (!error) impl.acceptor.bind(endpoint, error);
   if (!error) impl.acceptor.listen(asio::socket_base::max_listen_connections, error);
@@ -436,6 +455,8 @@ void HttpServer::stop() {
   impl.io.stop();
   for (auto& loop : impl.loops) loop.join();
   impl.workers.join();
+  beast::error_code ignored;
+  impl.acceptor.close(ignored);  // in case the stop came before the accept loop's close ran
 }
 
 int HttpServer::port() const { return impl_->port; }

@@ -182,8 +182,12 @@ TEST_F(HostileRequests, ConnectionsBeyondTheLimitsAreRefusedAtOnce) {
       other.send("GET /v1/health HTTP/1.1\r\nHost: t\r\n\r\n");
       EXPECT_EQ(RawConnection::status(other.read(seconds(10), "\r\n\r\n")), 200);
     }
-    held.clear();  // their places come free
-    EXPECT_TRUE(healthy());
+    held.clear();  // their places come free as soon as the server sees them close
+    bool servedAgain = false;
+    for (const auto end = steady_clock::now() + seconds(10);
+         !servedAgain && steady_clock::now() < end;)
+      servedAgain = healthy();
+    EXPECT_TRUE(servedAgain);
   }
 }
 
