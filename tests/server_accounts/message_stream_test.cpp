@@ -69,6 +69,21 @@ TEST(MessageStream, StoppingTheHubEndsOpenStreams) {
   EXPECT_TRUE(reader.waitForEnd());
 }
 
+// Open streams wait on the event loop, not on a route thread: with one route thread, many
+// streams are open at once and the other routes still answer.
+TEST(MessageStream, OpenStreamsHoldNoRouteThread) {
+  ServerConfig config;
+  config.httpThreads = 1;
+  ServiceUnderTest service(config);
+  std::vector<std::unique_ptr<StreamReader>> readers;
+  for (int i = 0; i < 20; ++i)
+    readers.push_back(std::make_unique<StreamReader>(service.instance->port()));
+  for (auto& reader : readers) ASSERT_TRUE(reader->waitFor(": subscribed"));
+  EXPECT_EQ(service.post("/v1/accounts/anonymous", nlohmann::json::object()).status, 200);
+  ASSERT_EQ(adminSendMessage(*service.storage, {"title", "body"}), 0);
+  for (auto& reader : readers) EXPECT_TRUE(reader->waitFor("event: notification"));
+}
+
 // Streams are limited per client address and per signed-in player, never per server: a client
 // that holds all of its own leaves the streams of other addresses and players open to them,
 // and its place is free again as soon as one of its streams closes.
