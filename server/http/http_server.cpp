@@ -76,6 +76,10 @@ struct Connection : std::enable_shared_from_this<Connection> {
   bool answering = false;                     // a route runs, or its answer is being written
   bool stopping = false;                      // the server stops: no further request
   bool woken = false;                         // an event stream has something to write
+
+  // Ends the timer's wait, also one that is about to start (its operation may not have begun
+  // when this runs): the timer is set in the past.
+  void ring() { timer.expires_at(std::chrono::steady_clock::time_point::min()); }
 };
 
 struct HttpServer::Impl {
@@ -140,7 +144,16 @@ void HttpServer::Impl::admit(tcp::socket socket) {
     if (stopping) return;  // accepted while the stop closed the others: closed here
     open.emplace(connection.get(), connection);
   }
-  asio::co_spawn(executor, serve(connection), asio::detached);
+  asio::co_spawn(executor, serve(connection),
+                 [this, key = connection.get()](std::exception_ptr failure) {
+                   if (!failure) return;
+                   try {
+                     std::rethrow_exception(failure);
+                   } catch (const std::exception& e) {
+                     log::error(std::string("[Server] a connection failed: ") + e.what());
+                   }
+                   forget(key);
+                 });
 }
 
 void HttpServer::Impl::forget(Connection* connection) {
@@ -326,7 +339,7 @@ awaitable<bool> HttpServer::Impl::writeStream(Connection& c, unsigned version, R
     if (!connection) return;
     asio::post(connection->stream.get_executor(), [connection] {
       connection->woken = true;
-      connection->timer.cancel();
+      connection->ring();
     });
   });
   bool heartbeatDue = false;
@@ -355,7 +368,7 @@ awaitable<bool> HttpServer::Impl::writeStream(Connection& c, unsigned version, R
     auto either = std::move(timerWait) || std::move(peerWait);
     const auto which = co_await std::move(either);
     if (which.index() == 1) co_return false;
-    heartbeatDue = !std::get<0>(std::get<0>(which));
+    heartbeatDue = !c.woken && !std::get<0>(std::get<0>(which));
   }
 }
 
@@ -444,7 +457,7 @@ void HttpServer::stop() {
   for (auto& connection : connections)
     asio::post(connection->stream.get_executor(), [connection] {
       connection->stopping = true;
-      connection->timer.cancel();
+      connection->ring();
       if (!connection->answering) connection->stream.cancel();
     });
   connections.clear();
