@@ -36,7 +36,21 @@ const char* const kServeUsage =
     "  --data-dir DIR            data folder: SQLite file, signing key, log\n"
     "  --db postgresql://...     use PostgreSQL instead of SQLite\n"
     "  --db-pool N               PostgreSQL connections (default 16)\n"
-    "  --threads N               request threads (default 96)\n"
+    "  --threads N               route threads: requests answered at once (default 96);\n"
+    "                            open connections and message streams hold none\n"
+    "  --max-connections N       connections open at once; more get 503 (default 10000)\n"
+    "  --max-connections-per-address N\n"
+    "                            connections from one client address; more get 429 (256)\n"
+    "  --max-streams-per-address N\n"
+    "                            message streams of one client address; more get 429 (64)\n"
+    "  --max-streams-per-player N\n"
+    "                            message streams of one signed-in player; more get 429 (4)\n"
+    "  --sign-ins-per-minute N   sign-ups and sign-ins of one client address; more get\n"
+    "                            429 with Retry-After (default 300)\n"
+    "  --word-checks-per-minute N\n"
+    "                            word checks of one client address, the same (default 600)\n"
+    "  --request-seconds N       to send one whole request, else closed (default 10)\n"
+    "  --keep-alive-seconds N    an idle connection is closed after (default 5)\n"
     "  --public-url URL          base of download URLs (default: the listening address)\n"
     "  --google-client-id ID     accept Google sign-in for this client id\n"
     "  --signing-key FILE        token signing key shared by instances on one database\n"
@@ -83,8 +97,11 @@ int serve(std::vector<std::string> args) {
     return 0;
   }
   auto options = takeOptions(
-      args, {"--listen", "--data-dir", "--db", "--db-pool", "--threads", "--public-url",
-             "--google-client-id", "--signing-key", "--words", "--schedule", "--hspell"});
+      args, {"--listen", "--data-dir", "--db", "--db-pool", "--threads", "--max-connections",
+             "--max-connections-per-address", "--max-streams-per-address",
+             "--max-streams-per-player", "--sign-ins-per-minute", "--word-checks-per-minute",
+             "--request-seconds", "--keep-alive-seconds", "--public-url", "--google-client-id",
+             "--signing-key", "--words", "--schedule", "--hspell"});
   if (!args.empty()) {
     std::cerr << "unknown argument: " << args.front() << "\n" << kServeUsage;
     return 2;
@@ -105,8 +122,16 @@ int serve(std::vector<std::string> args) {
     std::cerr << "--data-dir is required (signing key and log; SQLite unless --db)\n";
     return 2;
   }
-  for (const auto& [name, field] : {std::pair{"--db-pool", &config.databasePool},
-                                    std::pair{"--threads", &config.httpThreads}}) {
+  for (const auto& [name, field] :
+       {std::pair{"--db-pool", &config.databasePool}, std::pair{"--threads", &config.httpThreads},
+        std::pair{"--max-connections", &config.maxConnections},
+        std::pair{"--max-connections-per-address", &config.maxConnectionsPerAddress},
+        std::pair{"--max-streams-per-address", &config.maxStreamsPerAddress},
+        std::pair{"--max-streams-per-player", &config.maxStreamsPerPlayer},
+        std::pair{"--sign-ins-per-minute", &config.signInsPerMinute},
+        std::pair{"--word-checks-per-minute", &config.wordChecksPerMinute},
+        std::pair{"--request-seconds", &config.requestSeconds},
+        std::pair{"--keep-alive-seconds", &config.keepAliveSeconds}}) {
     if (!options.count(name)) continue;
     const auto value = number(options[name]);
     if (!value || *value < 1) {

@@ -19,8 +19,8 @@ class Server {
 
   /// Opens storage, starts the daily-word schedule and listens; false (and a log line) on failure.
   bool start();
-  /// Stops listening and the schedule; ends idle connections and waits for request threads
-  /// (answers being written still go out).
+  /// Stops listening and the schedule; closes idle connections and message streams at once and
+  /// lets answers being made or written finish.
   void stop();
   /// The port listened on (the ephemeral one when 0 was asked).
   int port() const;

@@ -7,10 +7,10 @@
 #include "server/server_config.h"
 #include "server/storage/storage.h"
 
-namespace httplib {
-class Server;
+namespace tivrel::server::http {
+class Router;
 struct Request;
-}  // namespace httplib
+}  // namespace tivrel::server::http
 
 namespace tivrel::server {
 
@@ -30,15 +30,15 @@ struct ServiceContext {
   /// The push-message fan-out of this instance; none: the message stream answers 503.
   MessageHub* messages = nullptr;
   /// The caller of a request, or none when it has no valid token.
-  std::optional<Caller> caller(const httplib::Request& request) const;
+  std::optional<Caller> caller(const http::Request& request) const;
 };
 
-/// Route groups; each registers its paths on the HTTP server.
-void registerDocumentRoutes(httplib::Server& http, ServiceContext& context);
-void registerAccountRoutes(httplib::Server& http, ServiceContext& context);
-void registerFileRoutes(httplib::Server& http, ServiceContext& context);
-void registerMessageRoutes(httplib::Server& http, ServiceContext& context);
-void registerWordCheckRoutes(httplib::Server& http, ServiceContext& context);
-void registerHealthRoutes(httplib::Server& http, ServiceContext& context);
+/// Route groups; each registers its paths, and the largest body each accepts, on the router.
+void registerDocumentRoutes(http::Router& router, ServiceContext& context);
+void registerAccountRoutes(http::Router& router, ServiceContext& context);
+void registerFileRoutes(http::Router& router, ServiceContext& context);
+void registerMessageRoutes(http::Router& router, ServiceContext& context);
+void registerWordCheckRoutes(http::Router& router, ServiceContext& context);
+void registerHealthRoutes(http::Router& router, ServiceContext& context);
 
 }  // namespace tivrel::server

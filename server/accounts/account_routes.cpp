@@ -1,8 +1,8 @@
 // POST /v1/accounts/anonymous, /google, /refresh and /signout.
-#include <httplib.h>
-
 #include "server/accounts/accounts_impl.h"
 #include "server/accounts/http_reply.h"
+#include "server/http/rate_limit.h"
+#include "server/http/router.h"
 
 namespace tivrel::server {
 namespace {
@@ -18,9 +18,9 @@ nlohmann::json signedInJson(const SignedIn& signedIn) {
 }
 
 // The string member of the body named by key; otherwise none, having answered 400.
-std::optional<std::string> requiredString(const httplib::Request& request,
-                                          httplib::Response& response, const char* key) {
-  const auto body = jsonObjectBody(request, response, kMaxAccountBody);
+std::optional<std::string> requiredString(const http::Request& request, http::Response& response,
+                                          const char* key) {
+  const auto body = jsonObjectBody(request, response);
   if (!body) return std::nullopt;
   const auto found = body->find(key);
   if (found == body->end() || !found->is_string() || found->get<std::string>().empty()) {
@@ -32,52 +32,55 @@ std::optional<std::string> requiredString(const httplib::Request& request,
 
 }  // namespace
 
-void registerAccountRoutes(httplib::Server& http, ServiceContext& context) {
+void registerAccountRoutes(http::Router& router, ServiceContext& context) {
   Accounts::Impl& accounts = *context.accounts.impl_;
+  const auto post = [&router](const std::string& path, http::Handler handler) {
+    router.add("POST", path, {kMaxAccountBody}, std::move(handler));
+  };
+  // Sign-ups and sign-ins share one limit per address.
+  const auto signIns = std::make_shared<http::RateLimit>(context.config.signInsPerMinute);
 
-  http.Post("/v1/accounts/anonymous",
-            [&accounts](const httplib::Request&, httplib::Response& response) {
-              replyJson(response, 200, signedInJson(accounts.signUpAnonymous()));
-            });
+  post("/v1/accounts/anonymous",
+       http::rateLimited(signIns, [&accounts](const http::Request&, http::Response& response) {
+         replyJson(response, 200, signedInJson(accounts.signUpAnonymous()));
+       }));
 
-  http.Post("/v1/accounts/google",
-            [&accounts](const httplib::Request& request, httplib::Response& response) {
-              const auto idToken = requiredString(request, response, "idToken");
-              if (!idToken) return;
-              const auto result = accounts.signInWithGoogle(*idToken);
-              if (!result.signedIn) {
-                replyError(response, result.check.keysUnavailable ? 503 : 401, result.check.reason);
-                return;
-              }
-              auto body = signedInJson(*result.signedIn);
-              body["displayName"] = result.check.identity->name;
-              body["email"] = result.check.identity->email;
-              body["photoUrl"] = result.check.identity->picture;
-              replyJson(response, 200, body);
-            });
+  post("/v1/accounts/google", http::rateLimited(signIns, [&accounts](const http::Request& request,
+                                                                     http::Response& response) {
+         const auto idToken = requiredString(request, response, "idToken");
+         if (!idToken) return;
+         const auto result = accounts.signInWithGoogle(*idToken);
+         if (!result.signedIn) {
+           replyError(response, result.check.keysUnavailable ? 503 : 401, result.check.reason);
+           return;
+         }
+         auto body = signedInJson(*result.signedIn);
+         body["displayName"] = result.check.identity->name;
+         body["email"] = result.check.identity->email;
+         body["photoUrl"] = result.check.identity->picture;
+         replyJson(response, 200, body);
+       }));
 
-  http.Post("/v1/accounts/refresh",
-            [&accounts](const httplib::Request& request, httplib::Response& response) {
-              const auto refreshToken = requiredString(request, response, "refreshToken");
-              if (!refreshToken) return;
-              const auto signedIn = accounts.refresh(*refreshToken);
-              if (!signedIn) {
-                replyError(response, 401, "the refresh token is not valid");
-                return;
-              }
-              replyJson(response, 200, signedInJson(*signedIn));
-            });
+  post("/v1/accounts/refresh", [&accounts](const http::Request& request, http::Response& response) {
+    const auto refreshToken = requiredString(request, response, "refreshToken");
+    if (!refreshToken) return;
+    const auto signedIn = accounts.refresh(*refreshToken);
+    if (!signedIn) {
+      replyError(response, 401, "the refresh token is not valid");
+      return;
+    }
+    replyJson(response, 200, signedInJson(*signedIn));
+  });
 
-  http.Post("/v1/accounts/signout",
-            [&accounts](const httplib::Request& request, httplib::Response& response) {
-              const auto claims = accounts.tokens.verify(bearerToken(request));
-              if (!claims) {
-                replyError(response, 401, "sign-out needs a valid access token");
-                return;
-              }
-              accounts.sessions.revoke(claims->uid, claims->sessionId);
-              replyJson(response, 200, {{"result", "signed-out"}});
-            });
+  post("/v1/accounts/signout", [&accounts](const http::Request& request, http::Response& response) {
+    const auto claims = accounts.tokens.verify(bearerToken(request));
+    if (!claims) {
+      replyError(response, 401, "sign-out needs a valid access token");
+      return;
+    }
+    accounts.sessions.revoke(claims->uid, claims->sessionId);
+    replyJson(response, 200, {{"result", "signed-out"}});
+  });
 }
 
 }  // namespace tivrel::server

@@ -31,7 +31,7 @@ class Accounts {
 
  private:
   std::unique_ptr<Impl> impl_;
-  friend void registerAccountRoutes(httplib::Server&, ServiceContext&);
+  friend void registerAccountRoutes(http::Router&, ServiceContext&);
 };
 
 }  // namespace tivrel::server

@@ -1,25 +1,20 @@
 #pragma once
 // Small helpers shared by the accounts, files and messages routes: JSON answers, the
-// "{"error": why}" form of a refusal, a size-limited JSON object body and the bearer token.
-#include <httplib.h>
-
-#include <cstddef>
+// "{"error": why}" form of a refusal, a JSON object body and the bearer token.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "server/http/json_reply.h"
+#include "server/http/request.h"
 
 namespace tivrel::server {
 
-/// Answers this JSON with this status.
-void replyJson(httplib::Response& response, int status, const nlohmann::json& body);
-/// Answers {"error": why} with this status.
-void replyError(httplib::Response& response, int status, std::string_view why);
-/// The request's body as a JSON object of at most maxBytes; otherwise none, having answered
-/// 413 or 400 with the reason.
-std::optional<nlohmann::json> jsonObjectBody(const httplib::Request& request,
-                                             httplib::Response& response, std::size_t maxBytes);
+/// The request's body as a JSON object (its size is the route's limit); otherwise none,
+/// having answered 400 with the reason.
+std::optional<nlohmann::json> jsonObjectBody(const http::Request& request,
+                                             http::Response& response);
 /// The token of an "Authorization: Bearer <token>" header, "" when there is none.
-std::string bearerToken(const httplib::Request& request);
+std::string bearerToken(const http::Request& request);
 
 }  // namespace tivrel::server

@@ -1,14 +1,13 @@
 // Routes of /v1/documents: read, whole write, update of dotted keys, increments and
 // create-if-absent. Each request is checked in this order: its path, its caller, its body,
 // then the access rules; only then does it reach storage.
-#include <httplib.h>
-
 #include <stdexcept>
 
 #include "platform/log.h"
 #include "server/accounts/http_reply.h"
 #include "server/documents/document_access.h"
 #include "server/documents/document_validation.h"
+#include "server/http/router.h"
 #include "server/service_context.h"
 
 namespace tivrel::server {
@@ -52,7 +51,7 @@ std::optional<Refusal> parseTarget(const std::string& rest, bool withAction,
 }
 
 // The body's payload for the operation, checked.
-std::optional<Refusal> parsePayload(const httplib::Request& http, DocumentRequest& request,
+std::optional<Refusal> parsePayload(const http::Request& http, DocumentRequest& request,
                                     std::vector<FieldUpdate>& updates) {
   if (request.operation == DocumentOperation::Read) return std::nullopt;
   Json body;
@@ -74,7 +73,7 @@ std::optional<Refusal> parsePayload(const httplib::Request& http, DocumentReques
 
 // Runs the checked request on storage and answers which of the outcomes happened.
 void perform(Storage& storage, const DocumentRequest& request,
-             const std::vector<FieldUpdate>& updates, httplib::Response& response) {
+             const std::vector<FieldUpdate>& updates, http::Response& response) {
   const auto& [collection, id] = std::tie(request.collection, request.id);
   switch (request.operation) {
     case DocumentOperation::Read: {
@@ -110,9 +109,8 @@ void perform(Storage& storage, const DocumentRequest& request,
   }
 }
 
-httplib::Server::Handler documentHandler(ServiceContext& context,
-                                         std::optional<DocumentOperation> operation) {
-  return [&context, operation](const httplib::Request& http, httplib::Response& response) {
+http::Handler documentHandler(ServiceContext& context, std::optional<DocumentOperation> operation) {
+  return [&context, operation](const http::Request& http, http::Response& response) {
     DocumentRequest request;
     if (operation) request.operation = *operation;
     std::vector<FieldUpdate> updates;
@@ -138,12 +136,14 @@ httplib::Server::Handler documentHandler(ServiceContext& context,
 
 }  // namespace
 
-void registerDocumentRoutes(httplib::Server& http, ServiceContext& context) {
+void registerDocumentRoutes(http::Router& router, ServiceContext& context) {
   const std::string pattern = R"(/v1/documents/(.*))";
-  http.Get(pattern, documentHandler(context, DocumentOperation::Read));
-  http.Put(pattern, documentHandler(context, DocumentOperation::Write));
-  http.Patch(pattern, documentHandler(context, DocumentOperation::Update));
-  http.Post(pattern, documentHandler(context, std::nullopt));
+  router.get(pattern, documentHandler(context, DocumentOperation::Read));
+  router.add("PUT", pattern, {kMaxDocumentBody},
+             documentHandler(context, DocumentOperation::Write));
+  router.add("PATCH", pattern, {kMaxDocumentBody},
+             documentHandler(context, DocumentOperation::Update));
+  router.add("POST", pattern, {kMaxDocumentBody}, documentHandler(context, std::nullopt));
 }
 
 }  // namespace tivrel::server

@@ -1,6 +1,6 @@
 #include "server/files/file_paths.h"
 
-#include <httplib.h>
+#include "server/http/request.h"
 
 #include <algorithm>
 
@@ -35,10 +35,10 @@ bool mayManageFile(const Caller& caller, std::string_view path) {
   return !caller.uid.empty() && path == "Profiles/" + caller.uid;
 }
 
-std::string downloadBaseUrl(const ServerConfig& config, const httplib::Request& request) {
+std::string downloadBaseUrl(const ServerConfig& config, const http::Request& request) {
   std::string base = config.publicBaseUrl;
   if (base.empty()) {
-    const std::string host = request.get_header_value("Host");
+    const std::string host = request.header("Host");
     if (host.empty() || host.size() > 255 ||
         !std::all_of(host.begin(), host.end(), isHostCharacter))
       return {};

@@ -17,6 +17,6 @@ bool isValidFilePath(std::string_view path);
 bool mayManageFile(const Caller& caller, std::string_view path);
 /// A download URL's base: the configured public base, else "http://" + the request's Host;
 /// "" when neither is usable.
-std::string downloadBaseUrl(const ServerConfig& config, const httplib::Request& request);
+std::string downloadBaseUrl(const ServerConfig& config, const http::Request& request);
 
 }  // namespace tivrel::server

@@ -1,14 +1,13 @@
 // GET /v1/health: the game's start-up check. "ok" only when storage answers.
-#include <httplib.h>
-
 #include "platform/log.h"
 #include "server/accounts/http_reply.h"
+#include "server/http/router.h"
 #include "server/service_context.h"
 
 namespace tivrel::server {
 
-void registerHealthRoutes(httplib::Server& http, ServiceContext& context) {
-  http.Get("/v1/health", [&context](const httplib::Request&, httplib::Response& response) {
+void registerHealthRoutes(http::Router& router, ServiceContext& context) {
+  router.get("/v1/health", [&context](const http::Request&, http::Response& response) {
     try {
       context.storage.lastMessageId();
       replyJson(response, 200, {{"status", "ok"}});

@@ -39,6 +39,7 @@ class MessageHub::Subscription {
     state_->subscribers.erase(this);
   }
   std::deque<StoredMessage> queue;  // guarded by the hub's mutex
+  std::function<void()> wake;       // guarded by the hub's mutex
 
  private:
   std::shared_ptr<State> state_;
@@ -72,9 +73,10 @@ void MessageHub::State::run(std::int64_t lastSeen) {
     lock.lock();
     if (fresh.empty()) continue;
     lastSeen = fresh.back().id;
-    for (Subscription* subscriber : subscribers)
+    for (Subscription* subscriber : subscribers) {
       subscriber->queue.insert(subscriber->queue.end(), fresh.begin(), fresh.end());
-    changed.notify_all();
+      if (subscriber->wake) subscriber->wake();
+    }
   }
   lock.unlock();  // the watch's thread may be waking this hub as it ends
   watch.reset();
@@ -102,6 +104,8 @@ void MessageHub::stop() {
   {
     std::lock_guard lock(state_->mutex);
     state_->stopped = true;
+    for (Subscription* subscriber : state_->subscribers)
+      if (subscriber->wake) subscriber->wake();
   }
   state_->changed.notify_all();
   if (state_->fanOut.joinable()) state_->fanOut.join();
@@ -119,10 +123,16 @@ std::size_t MessageHub::subscriberCount() const {
   return state_->subscribers.size();
 }
 
-MessageHub::Delivery MessageHub::next(Subscription& subscription) {
-  std::unique_lock lock(state_->mutex);
-  state_->changed.wait_for(lock, state_->timing.heartbeat,
-                           [&] { return state_->stopped || !subscription.queue.empty(); });
+std::chrono::milliseconds MessageHub::heartbeat() const { return state_->timing.heartbeat; }
+
+void MessageHub::watch(Subscription& subscription, std::function<void()> wake) {
+  std::lock_guard lock(state_->mutex);
+  subscription.wake = std::move(wake);
+  if (state_->stopped || !subscription.queue.empty()) subscription.wake();
+}
+
+MessageHub::Delivery MessageHub::take(Subscription& subscription) {
+  std::lock_guard lock(state_->mutex);
   Delivery delivery;
   delivery.stopped = state_->stopped;
   delivery.messages.assign(subscription.queue.begin(), subscription.queue.end());
@@ -133,6 +143,7 @@ MessageHub::Delivery MessageHub::next(Subscription& subscription) {
 void MessageHub::deliver(Subscription& subscription, std::vector<StoredMessage> messages) {
   std::lock_guard lock(state_->mutex);
   subscription.queue.insert(subscription.queue.begin(), messages.begin(), messages.end());
+  if (subscription.wake && !subscription.queue.empty()) subscription.wake();
 }
 
 }  // namespace tivrel::server

@@ -5,10 +5,11 @@
 // command appends reaches the subscribers of every instance at once.
 //
 // The server owns one hub, names it in ServiceContext::messages, calls start() before it
-// listens, and calls stop() before it stops listening: stop() ends every open stream at once,
-// so no request thread is left waiting.
+// listens, and calls stop() before it stops listening: stop() ends every open stream at once.
+// Streams never wait on the hub: they are woken when there is something to take.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,13 +39,19 @@ class MessageHub {
   /// How many subscribers are open.
   std::size_t subscriberCount() const;
 
-  /// What a subscriber receives after one wait.
+  /// The longest silence on a stream.
+  std::chrono::milliseconds heartbeat() const;
+
+  /// What a subscriber has been given since it last asked.
   struct Delivery {
-    std::vector<StoredMessage> messages;  ///< none when the wait timed out (time for a heartbeat)
-    bool stopped = false;                 ///< the hub has stopped: end the stream
+    std::vector<StoredMessage> messages;
+    bool stopped = false;  ///< the hub has stopped: end the stream
   };
-  /// Waits up to the heartbeat interval for the subscriber's next messages.
-  Delivery next(Subscription& subscription);
+  /// Calls wake (on the hub's thread, or here at once) whenever the subscriber has messages
+  /// to take or the hub stops. wake must not block.
+  void watch(Subscription& subscription, std::function<void()> wake);
+  /// The subscriber's messages so far; never waits.
+  Delivery take(Subscription& subscription);
   /// Queues messages for one subscriber only (a reconnecting client's missed messages).
   void deliver(Subscription& subscription, std::vector<StoredMessage> messages);
 

@@ -1,10 +1,11 @@
-// GET /v1/messages/stream: push messages as server-sent events.
-#include <httplib.h>
-
-#include <algorithm>
+// GET /v1/messages/stream: push messages as server-sent events, written on the transport's
+// event loop. Open streams are limited per client address and per signed-in player, so one
+// client cannot take the streams of others.
 #include <charconv>
 
 #include "server/accounts/http_reply.h"
+#include "server/http/keyed_limit.h"
+#include "server/http/router.h"
 #include "server/messages/message_hub.h"
 #include "server/service_context.h"
 
@@ -13,12 +14,8 @@ namespace {
 
 // A reconnecting client is sent at most this many of the messages it missed.
 constexpr std::size_t kMaxMissedMessages = 100;
-
-// Each open stream holds one request thread; at most half of them may, so that streams
-// never starve the other routes.
-std::size_t maxSubscribers(const ServerConfig& config) {
-  return static_cast<std::size_t>(std::max(1, config.httpThreads / 2));
-}
+// When a refused client may try again.
+constexpr const char* kRetryAfterSeconds = "5";
 
 std::string notificationEvent(const StoredMessage& message) {
   const nlohmann::json data = {{"title", message.title}, {"body", message.body}};
@@ -27,8 +24,8 @@ std::string notificationEvent(const StoredMessage& message) {
 }
 
 // The id of the last event a reconnecting client saw ("Last-Event-ID"), or none.
-std::optional<std::int64_t> lastEventId(const httplib::Request& request) {
-  const std::string header = request.get_header_value("Last-Event-ID");
+std::optional<std::int64_t> lastEventId(const http::Request& request) {
+  const std::string header = request.header("Last-Event-ID");
   std::int64_t id = 0;
   const auto [end, error] = std::from_chars(header.data(), header.data() + header.size(), id);
   if (header.empty() || error != std::errc() || end != header.data() + header.size() || id < 0)
@@ -36,65 +33,92 @@ std::optional<std::int64_t> lastEventId(const httplib::Request& request) {
   return id;
 }
 
-// What one stream has sent so far.
-struct StreamState {
-  std::shared_ptr<MessageHub::Subscription> subscription;
-  std::int64_t lastSent = 0;
-  bool greeted = false;
+// One subscriber's stream: the greeting, then its messages, a heartbeat after each silence.
+class MessageStream : public http::EventStream {
+ public:
+  MessageStream(MessageHub& hub, std::vector<std::shared_ptr<void>> places)
+      : hub_(hub), subscription_(hub.subscribe()), places_(std::move(places)) {}
+
+  MessageHub::Subscription& subscription() { return *subscription_; }
+
+  void open(std::function<void()> wake) override { hub_.watch(*subscription_, std::move(wake)); }
+
+  std::optional<std::string> next(bool heartbeatDue) override {
+    if (!greeted_) {
+      greeted_ = true;
+      return ": subscribed\n\n";  // tells the client at once that it is subscribed
+    }
+    const auto delivery = hub_.take(*subscription_);
+    if (delivery.stopped) return std::nullopt;
+    std::string text;
+    for (const auto& message : delivery.messages) {
+      if (message.id <= lastSent_) continue;  // already sent as a missed message
+      lastSent_ = message.id;
+      text += notificationEvent(message);
+    }
+    if (text.empty() && heartbeatDue) text = ": heartbeat\n\n";
+    return text;
+  }
+
+  std::chrono::milliseconds heartbeat() const override { return hub_.heartbeat(); }
+
+ private:
+  MessageHub& hub_;
+  std::shared_ptr<MessageHub::Subscription> subscription_;  // leaves the hub with the stream
+  std::vector<std::shared_ptr<void>> places_;               // in the stream limits
+  std::int64_t lastSent_ = 0;
+  bool greeted_ = false;
 };
 
-// Writes the stream's next chunk: the greeting, new messages or a heartbeat; ends the
-// stream when the hub stops. False when the client is gone.
-bool writeNextChunk(MessageHub& hub, StreamState& stream, httplib::DataSink& sink) {
-  std::string chunk;
-  if (!stream.greeted) {
-    stream.greeted = true;
-    chunk = ": subscribed\n\n";  // tells the client at once that it is subscribed
-  } else {
-    const auto delivery = hub.next(*stream.subscription);
-    if (delivery.stopped) {
-      sink.done();
-      return true;
+// The stream limits of one server: per client address and per signed-in player.
+struct StreamLimits {
+  explicit StreamLimits(const ServerConfig& config)
+      : perAddress(static_cast<std::size_t>(config.maxStreamsPerAddress)),
+        perPlayer(static_cast<std::size_t>(config.maxStreamsPerPlayer)) {}
+  http::KeyedLimit perAddress;
+  http::KeyedLimit perPlayer;
+};
+
+// The places a new stream takes; none, having answered 429, when the caller has no more.
+std::optional<std::vector<std::shared_ptr<void>>> takePlaces(StreamLimits& limits,
+                                                             const ServiceContext& context,
+                                                             const http::Request& request,
+                                                             http::Response& response) {
+  std::vector<std::shared_ptr<void>> places{limits.perAddress.take(request.remoteAddress)};
+  const char* refusal = places.back() ? nullptr : "too many open message streams from this address";
+  if (!refusal) {
+    if (const auto caller = context.caller(request)) {
+      places.push_back(limits.perPlayer.take(caller->uid));
+      if (!places.back()) refusal = "too many open message streams of this player";
     }
-    for (const auto& message : delivery.messages) {
-      if (message.id <= stream.lastSent) continue;  // already sent as a missed message
-      stream.lastSent = message.id;
-      chunk += notificationEvent(message);
-    }
-    if (chunk.empty()) chunk = ": heartbeat\n\n";
   }
-  return sink.write(chunk.data(), chunk.size());
+  if (!refusal) return places;
+  replyError(response, 429, refusal);
+  response.setHeader("Retry-After", kRetryAfterSeconds);
+  return std::nullopt;
 }
 
 }  // namespace
 
-void registerMessageRoutes(httplib::Server& http, ServiceContext& context) {
-  http.Get("/v1/messages/stream",
-           [&context](const httplib::Request& request, httplib::Response& response) {
-             if (!context.messages) {
-               replyError(response, 503, "push messages are not running");
-               return;
-             }
-             MessageHub& hub = *context.messages;
-             if (hub.subscriberCount() >= maxSubscribers(context.config)) {
-               replyError(response, 503, "too many open message streams; try again later");
-               return;
-             }
-             auto stream = std::make_shared<StreamState>();
-             stream->subscription = hub.subscribe();
-             if (const auto seen = lastEventId(request)) {
-               hub.deliver(*stream->subscription,
-                           context.storage.messagesAfter(*seen, kMaxMissedMessages));
-             }
-             response.set_header("Cache-Control", "no-cache");
-             response.set_chunked_content_provider(
-                 "text/event-stream",
-                 [&hub, stream](std::size_t, httplib::DataSink& sink) {
-                   return writeNextChunk(hub, *stream, sink);
-                 },
-                 // The subscriber leaves the hub as soon as its stream ends.
-                 [stream](bool) { stream->subscription.reset(); });
-           });
+void registerMessageRoutes(http::Router& router, ServiceContext& context) {
+  auto limits = std::make_shared<StreamLimits>(context.config);
+  router.get("/v1/messages/stream",
+             [&context, limits](const http::Request& request, http::Response& response) {
+               if (!context.messages) {
+                 replyError(response, 503, "push messages are not running");
+                 return;
+               }
+               auto places = takePlaces(*limits, context, request, response);
+               if (!places) return;
+               auto stream = std::make_shared<MessageStream>(*context.messages, std::move(*places));
+               if (const auto seen = lastEventId(request)) {
+                 context.messages->deliver(stream->subscription(),
+                                           context.storage.messagesAfter(*seen, kMaxMissedMessages));
+               }
+               response.setHeader("Cache-Control", "no-cache");
+               response.contentType = "text/event-stream";
+               response.stream = std::move(stream);
+             });
 }
 
 }  // namespace tivrel::server

@@ -2,11 +2,12 @@
 // does not vocalise: a word the dictionary knows comes back with a mark added (so the answer's
 // OutputText differs from its InputText, which is how the game tells a word), any other text
 // comes back unchanged.
-#include <httplib.h>
-
 #include <memory>
 
 #include "platform/log.h"
+#include "server/http/json_reply.h"
+#include "server/http/rate_limit.h"
+#include "server/http/router.h"
 #include "server/service_context.h"
 #include "server/words/hebrew_word.h"
 #include "server/words/hspell_checker.h"
@@ -20,11 +21,6 @@ constexpr std::size_t kMaxBodyBytes = 1024;
 constexpr int kMaxLetters = 32;
 // Added to a known word: U+034F COMBINING GRAPHEME JOINER, invisible, claims no vowel.
 constexpr const char* kKnownWordMark = "\xCD\x8F";
-
-void answerError(httplib::Response& response, int status, const std::string& why) {
-  response.status = status;
-  response.set_content(Json{{"error", why}}.dump(), "application/json");
-}
 
 // The answer keeps its fields in the protocol's order.
 using OrderedJson = nlohmann::ordered_json;
@@ -43,28 +39,28 @@ int characterCount(const std::string& text) {
 
 }  // namespace
 
-void registerWordCheckRoutes(httplib::Server& http, ServiceContext& context) {
+void registerWordCheckRoutes(http::Router& router, ServiceContext& context) {
   auto checker = std::make_shared<HspellChecker>(context.config.hspellCommand);
-  http.Post("/nikud/NikudText",
-            [checker](const httplib::Request& request, httplib::Response& response) {
-              if (request.body.size() > kMaxBodyBytes)
-                return answerError(response, 413, "body too large");
-              if (!request.has_param("text"))
-                return answerError(response, 400, "form field \"text\" missing");
-              const std::string text = request.get_param_value("text");
-              std::string output = text;
-              const auto letters = hebrewLetterCount(text);
-              if (letters && *letters > 0 && *letters <= kMaxLetters) {
-                const auto known = checker->knows(text);
-                if (!known) return answerError(response, 503, "the dictionary is not available");
-                if (*known) output += kKnownWordMark;
-              }
-              const OrderedJson nikud{{"InputText", text}, {"OutputText", output}};
-              const OrderedJson answer{{"nikud", jsonText(nikud)},
-                                       {"CharsUsed", characterCount(text)},
-                                       {"UserIp", request.remote_addr}};
-              response.set_content(jsonText(answer), "application/json");
-            });
+  auto limit = std::make_shared<http::RateLimit>(context.config.wordChecksPerMinute);
+  router.add(
+      "POST", "/nikud/NikudText", {kMaxBodyBytes},
+      http::rateLimited(limit, [checker](const http::Request& request, http::Response& response) {
+        if (!request.hasParam("text"))
+          return replyError(response, 400, "form field \"text\" missing");
+        const std::string text = request.param("text");
+        std::string output = text;
+        const auto letters = hebrewLetterCount(text);
+        if (letters && *letters > 0 && *letters <= kMaxLetters) {
+          const auto known = checker->knows(text);
+          if (!known) return replyError(response, 503, "the dictionary is not available");
+          if (*known) output += kKnownWordMark;
+        }
+        const OrderedJson nikud{{"InputText", text}, {"OutputText", output}};
+        const OrderedJson answer{{"nikud", jsonText(nikud)},
+                                 {"CharsUsed", characterCount(text)},
+                                 {"UserIp", request.remoteAddress}};
+        response.setContent(jsonText(answer), "application/json");
+      }));
 }
 
 }  // namespace tivrel::server

@@ -3,14 +3,17 @@
 #include "server/admin.h"
 #include "tests/server_accounts/service_under_test.h"
 #include "tests/server_accounts/stream_reader.h"
+#include "tests/support/raw_connection.h"
 
 namespace tivrel::server {
 namespace {
 
 using testing::eventually;
+using testing::kPatience;
 using testing::ServiceInstance;
 using testing::ServiceUnderTest;
 using testing::StreamReader;
+using ::tivrel::testing::RawConnection;
 
 TEST(MessageStream, AnAdminMessageReachesTheSubscribersOfEveryInstance) {
   ServiceUnderTest service;
@@ -66,19 +69,59 @@ TEST(MessageStream, StoppingTheHubEndsOpenStreams) {
   EXPECT_TRUE(reader.waitForEnd());
 }
 
-TEST(MessageStream, StreamsMayHoldOnlyHalfOfTheRequestThreads) {
+// Open streams wait on the event loop, not on a route thread: with one route thread, many
+// streams are open at once and the other routes still answer.
+TEST(MessageStream, OpenStreamsHoldNoRouteThread) {
   ServerConfig config;
-  config.httpThreads = 2;
+  config.httpThreads = 1;
   ServiceUnderTest service(config);
-  StreamReader first(service.instance->port());
-  ASSERT_TRUE(first.waitFor(": subscribed"));
-  const auto refused = service.instance->client().Get("/v1/messages/stream");
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->status, 503);
-  first.close();
-  ASSERT_TRUE(eventually([&] { return service.instance->hub().subscriberCount() == 0; }));
-  StreamReader second(service.instance->port());
-  EXPECT_TRUE(second.waitFor(": subscribed"));
+  std::vector<std::unique_ptr<StreamReader>> readers;
+  for (int i = 0; i < 20; ++i)
+    readers.push_back(std::make_unique<StreamReader>(service.instance->port()));
+  for (auto& reader : readers) ASSERT_TRUE(reader->waitFor(": subscribed"));
+  EXPECT_EQ(service.post("/v1/accounts/anonymous", nlohmann::json::object()).status, 200);
+  ASSERT_EQ(adminSendMessage(*service.storage, {"title", "body"}), 0);
+  for (auto& reader : readers) EXPECT_TRUE(reader->waitFor("event: notification"));
+}
+
+// Streams are limited per client address and per signed-in player, never per server: a client
+// that holds all of its own leaves the streams of other addresses and players open to them,
+// and its place is free again as soon as one of its streams closes.
+TEST(MessageStream, OneClientHoldsOnlyItsOwnStreams) {
+  const std::string kStream = "GET /v1/messages/stream HTTP/1.1\r\nHost: t\r\n";
+  struct Case {
+    const char* name;
+    bool perPlayer;  // limited per player (1 each), else per address (1 each)
+  };
+  for (const Case& c : {Case{"PerAddress", false}, Case{"PerPlayer", true}}) {
+    SCOPED_TRACE(c.name);
+    ServerConfig config;
+    (c.perPlayer ? config.maxStreamsPerPlayer : config.maxStreamsPerAddress) = 1;
+    ServiceUnderTest service(config);
+    const std::string token = c.perPlayer ? service.signUpAnonymous()["idToken"] : "";
+    const std::string other = c.perPlayer ? service.signUpAnonymous()["idToken"] : "";
+    const auto asCaller = [](const std::string& bearer) {
+      return bearer.empty() ? std::string() : "Authorization: Bearer " + bearer + "\r\n";
+    };
+    auto first = std::make_unique<StreamReader>(service.instance->port(), "", token);
+    ASSERT_TRUE(first->waitFor(": subscribed"));
+
+    RawConnection again(service.instance->port());
+    ASSERT_TRUE(again.send(kStream + asCaller(token) + "\r\n"));
+    const auto refused = again.read(kPatience, "\r\n\r\n");
+    EXPECT_EQ(RawConnection::status(refused), 429) << refused;
+    EXPECT_NE(refused.find("Retry-After:"), std::string::npos) << refused;
+
+    // Another address (or, per player, another player on the same address) still subscribes.
+    RawConnection elsewhere(service.instance->port(), c.perPlayer ? "127.0.0.1" : "127.0.0.2");
+    ASSERT_TRUE(elsewhere.send(kStream + asCaller(other) + "\r\n"));
+    EXPECT_NE(elsewhere.read(kPatience, ": subscribed").find(": subscribed"), std::string::npos);
+
+    first.reset();
+    ASSERT_TRUE(eventually([&] { return service.instance->hub().subscriberCount() == 1; }));
+    StreamReader second(service.instance->port(), "", token);
+    EXPECT_TRUE(second.waitFor(": subscribed"));
+  }
 }
 
 TEST(SendMessageCommand, RefusesWrongArgumentsAndSendsNothing) {

@@ -19,22 +19,21 @@ ServiceInstance::ServiceInstance(const ServerConfig& config, Storage& storage, T
     : accounts_(config, storage, [&clock] { return clock.now(); }),
       hub_(storage, fastTiming()),
       context_{config, storage, accounts_, &hub_} {
-  registerAccountRoutes(http_.http(), context_);
-  registerFileRoutes(http_.http(), context_);
-  registerMessageRoutes(http_.http(), context_);
-  http_.http().set_payload_max_length(8 * 1024 * 1024);
+  http::Router router;
+  registerAccountRoutes(router, context_);
+  registerFileRoutes(router, context_);
+  registerMessageRoutes(router, context_);
+  http_ = std::make_unique<http::HttpServer>(std::move(router), http::TransportLimits{},
+                                             config.httpThreads);
   hub_.start();
-  http_.start();
+  if (!http_->listen("127.0.0.1", 0))
+    throw std::runtime_error("the service cannot listen on 127.0.0.1");
 }
 
-ServiceInstance::~ServiceInstance() {
-  // Ends the open message streams first, which would otherwise hold up the server's stop
-  // (the server member stops right after).
-  hub_.stop();
-}
+ServiceInstance::~ServiceInstance() { http_->stop(); }
 
 httplib::Client ServiceInstance::client() const {
-  httplib::Client client("127.0.0.1", http_.port());
+  httplib::Client client("127.0.0.1", port());
   client.set_read_timeout(10, 0);
   return client;
 }

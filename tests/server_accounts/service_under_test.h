@@ -11,10 +11,10 @@
 #include <string>
 
 #include "server/accounts/accounts.h"
+#include "server/http/http_server.h"
 #include "server/messages/message_hub.h"
 #include "server/service_context.h"
 #include "tests/desktop/temp_dir.h"
-#include "tests/support/local_http_server.h"
 
 namespace tivrel::server::testing {
 
@@ -38,9 +38,9 @@ class ServiceInstance {
   ServiceInstance(const ServerConfig& config, Storage& storage, TestClock& clock);
   ~ServiceInstance();
   /// "http://127.0.0.1:port".
-  std::string baseUrl() const { return http_.baseUrl(); }
+  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port()); }
   /// The port listened on.
-  int port() const { return http_.port(); }
+  int port() const { return http_->port(); }
   /// A client of this instance.
   httplib::Client client() const;
   /// The instance's accounts service.
@@ -52,7 +52,7 @@ class ServiceInstance {
   Accounts accounts_;
   MessageHub hub_;
   ServiceContext context_;
-  ::tivrel::testing::LocalHttpServer http_;
+  std::unique_ptr<http::HttpServer> http_;
 };
 
 /// A status and the JSON body that came with it (null when the body was not JSON).

@@ -11,11 +11,13 @@ bool eventually(const std::function<bool()>& condition) {
   return true;
 }
 
-StreamReader::StreamReader(int port, const std::string& lastEventId) : client_("127.0.0.1", port) {
+StreamReader::StreamReader(int port, const std::string& lastEventId, const std::string& token)
+    : client_("127.0.0.1", port) {
   client_.set_read_timeout(30, 0);
-  thread_ = std::thread([this, lastEventId] {
+  thread_ = std::thread([this, lastEventId, token] {
     httplib::Headers headers;
     if (!lastEventId.empty()) headers.emplace("Last-Event-ID", lastEventId);
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
     client_.Get("/v1/messages/stream", headers, [this](const char* data, std::size_t length) {
       std::lock_guard lock(mutex_);
       text_.append(data, length);

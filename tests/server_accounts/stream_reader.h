@@ -22,8 +22,10 @@ bool eventually(const std::function<bool()>& condition);
 
 class StreamReader {
  public:
-  /// Opens GET /v1/messages/stream on 127.0.0.1:port, with Last-Event-ID when one is given.
-  explicit StreamReader(int port, const std::string& lastEventId = "");
+  /// Opens GET /v1/messages/stream on 127.0.0.1:port, with Last-Event-ID and a bearer token
+  /// when they are given.
+  explicit StreamReader(int port, const std::string& lastEventId = "",
+                        const std::string& token = "");
   ~StreamReader();
 
   /// Waits until the stream holds this text; false if it never came (or the stream ended).

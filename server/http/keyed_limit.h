@@ -1,0 +1,26 @@
+#pragma once
+// A number of places per key (a client address, a player): whoever holds a place gives it back
+// by dropping it. Thread-safe; places may outlive the limit itself.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace tivrel::server::http {
+
+class KeyedLimit {
+ public:
+  explicit KeyedLimit(std::size_t placesPerKey);
+  /// One of key's places, or null when all are taken; the place is free again when the last
+  /// copy of the pointer goes.
+  std::shared_ptr<void> take(const std::string& key);
+  /// How many places key holds now.
+  std::size_t taken(const std::string& key) const;
+
+  struct State;
+
+ private:
+  std::size_t placesPerKey_;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace tivrel::server::http
