@@ -1,0 +1,67 @@
+// A finished game's statistic reaches the day's document exactly once: kept on the device until
+// the service acknowledges it, sent again after a lost answer (its idempotency key keeps the
+// retry from counting twice), and sent after the next sign-in of its own user.
+#include "Scripts/Functions.h"
+#include "Scripts/UnsentStatistics.h"
+#include "bench/faults/fault_proxy.h"
+#include "tests/backend/backend_fixture.h"
+
+namespace tivrel::testing {
+namespace {
+
+class StatisticDeliveryTest : public BackendTest {
+ protected:
+  int soloWins() {
+    const auto document = stored("statistics", day());
+    return document ? (*document)["solo"]["wins"]["regular"].get<int>() : -1;
+  }
+
+  // The day of the virtual clock, which the fixture sets at SetUp.
+  static std::string day() { return Functions::GetCurrentFormattedDate("d-M-yyyy"); }
+};
+
+TEST_F(StatisticDeliveryTest, AStepWhoseAnswersAreLostIsRetriedAndCountedOnce) {
+  storage().remove("statistics", day());
+  const std::string base = service().baseUrl();
+  faults::FaultProxy proxy(std::stoi(base.substr(base.rfind(':') + 1)), 7);
+  ASSERT_NE(proxy.port(), 0);
+  services = std::make_unique<cloud::CloudServices>(
+      cloud::ServiceEndpoint{"http://127.0.0.1:" + std::to_string(proxy.port()), {}},
+      clientData.path());
+  FirebaseHandler& backend = startBackend();
+  const AuthUser player = signInAnonymously();
+
+  // Every increment's answer is now lost after the increment went through.
+  proxy.setDropAnswersOf("/increment ");
+  backend.addStatistic("solo", GameStatus::WIN, false);
+  stepUntil([&] {
+    return soloWins() == 1 && proxy.counts().dropped >= 5;
+  });
+  ASSERT_EQ(StatisticStep::find(player.uid).size(), 1u)
+      << "counted, but no answer said so: the step stays kept";
+  EXPECT_FALSE(logs.starting(LogLevel::Error, "[FirebaseHandler] addStatistic failed: ").empty());
+
+  proxy.setDropAnswersOf("");
+  stepUntil([&] { return StatisticStep::find(player.uid).empty(); });
+  EXPECT_EQ(soloWins(), 1) << "every retry of the step was one increment";
+}
+
+TEST_F(StatisticDeliveryTest, KeptStepsAreSentAfterTheSignInOfTheirOwnUser) {
+  FirebaseHandler& backend = startBackend();
+  const AuthUser handle = signInAnonymously();
+  auto signedIn =
+      await(backend.HandleFirestoreUser(handle, loginType::ANONYMOUS, std::string("דנה")));
+  ASSERT_TRUE(signedIn.ok() && signedIn.value());
+  storage().remove("statistics", day());
+  // An earlier run counted the win already but lost the answer; another user's step waits.
+  StatisticStep::keep(handle.uid, StatisticStep::of(day(), "solo", GameStatus::WIN, false));
+  StatisticStep::keep("someone-else", StatisticStep::of(day(), "solo", GameStatus::WIN, false));
+
+  backend.ResumeUnsentGames(*signedIn.value());
+  stepUntil([&] { return StatisticStep::find(handle.uid).empty(); });
+  EXPECT_EQ(soloWins(), 1);
+  EXPECT_EQ(StatisticStep::find("someone-else").size(), 1u);
+}
+
+}  // namespace
+}  // namespace tivrel::testing
