@@ -181,6 +181,13 @@ class UnreachableServiceProgramTest : public ProgressProgramTest {
     ADD_FAILURE() << "the stored solo game never held " << letters << " letters";
   }
 
+  /// The day's count of solo wins within six tries as the service stores it (-1: no document).
+  int storedSoloWins(const std::string& day) {
+    auto storage = server::openSqliteStorage((serviceDir_.path() / "tivrel.sqlite3").string());
+    const auto document = storage->get("statistics", day);
+    return document ? (*document)["solo"]["wins"]["regular"].get<int>() : -1;
+  }
+
   TempDir serviceDir_;
   std::unique_ptr<RunningService> service_;
   int port_ = 0;
@@ -209,6 +216,32 @@ TEST_F(UnreachableServiceProgramTest, ASaveThatNeverLandedIsSentAtTheNextStart) 
   waitForStoredLetters(*game, 3);
   openGame(*game);
   EXPECT_EQ(ask(*game, "text Cell_0_2"), "ג");
+  quit(*game);
+}
+
+TEST_F(UnreachableServiceProgramTest, AWinWhoseStatisticNeverLandedCountsOnceAfterARestart) {
+  const auto [solo, other] = soloAndAnother();
+  startService();
+  auto game = signedUp();
+  openGame(*game);
+  typeWord(*game, solo, 0);
+  EXPECT_EQ(ask(*game, "click EnterKey"), "ok");
+  for (int i = 0; i < 200 && ask(*game, "color Cell_0_0") == kNeutral; ++i) ask(*game, "wait 0.1");
+  // The row is judged; the popup that records the statistic comes a second later.
+  stopService();
+  EXPECT_EQ(ask(*game, "until WinPopup 20"), "ok");
+  EXPECT_EQ(ask(*game, "wait 2"), "ok");
+  EXPECT_EQ(count(log(*game), "addStatistic: gameName: solo, gameStatus: WIN"), 1u);
+  game->kill();
+  startService();
+  EXPECT_EQ(storedSoloWins("10-3-2025"), -1) << "nothing reached the service";
+
+  game = restart("2025-03-10T12:05:00Z", serverArgs());
+  for (int i = 0; i < 60 && storedSoloWins("10-3-2025") < 1; ++i) ask(*game, "wait 1");
+  EXPECT_EQ(counters(*game), "1/1");
+  // Any further try of the step would have come by now.
+  EXPECT_EQ(ask(*game, "wait 5"), "ok");
+  EXPECT_EQ(storedSoloWins("10-3-2025"), 1);
   quit(*game);
 }
 
