@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "backend_test.h"
+#include "server/documents/idempotent_increment.h"
 
 namespace tivrel::server::testing {
 namespace {
@@ -107,20 +108,58 @@ TEST_P(IdempotentIncrementTest, KeyedAndAccessChecksStillApply) {
       << "players never reach the keys";
 }
 
-// Many tries of one key at once (a client retrying while its first try is still under way)
-// count once; distinct keys all count.
+// Many tries of one key at once (a client retrying while its first try is still under way),
+// through two instances that share the database, count once; distinct keys all count.
 TEST_P(IdempotentIncrementTest, ConcurrentTriesOfOneKeyCountOnce) {
   const auto [uid, token] = server_->signUp();
   createDay(token);
+  RunningServer other(database());
   std::vector<std::thread> threads;
   for (int i = 0; i < 16; ++i)
     threads.emplace_back([&, i, token = token] {
-      increment(token, kWin, "same");
-      increment(token, kLoss, "loss-" + std::to_string(i));
+      const auto send = [&](const char* body, const std::string& key) {
+        auto headers = bearer(token);
+        headers.emplace("Idempotency-Key", key);
+        auto& via = i % 2 ? other : *server_;
+        const auto result =
+            via.client().Post((std::string(kDay) + "/increment").c_str(), headers, body,
+                              "application/json");
+        EXPECT_TRUE(result && result->status == 200) << key;
+      };
+      send(kWin, "same");
+      send(kLoss, "loss-" + std::to_string(i));
     });
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(counter("solo", "wins", "regular"), 1);
   EXPECT_EQ(counter("solo", "loses", "regular"), 16);
+}
+
+// Keys are remembered for kIdempotencyKeyDays: a key older than that, purged when the caller
+// records a new one, counts again.
+TEST_P(IdempotentIncrementTest, KeysAreForgottenAfterTheirDays) {
+  const auto storage = database().open();
+  storage->put("statistics", "5-3-2026", Json::parse(kZero)["fields"]);
+  DocumentRequest request;
+  request.collection = "statistics";
+  request.id = "5-3-2026";
+  request.operation = DocumentOperation::Increment;
+  request.increments = {{"solo.wins.regular", 1}};
+  const auto start = std::chrono::system_clock::now();
+  const auto later = [&](int days) { return start + std::chrono::hours(24 * days); };
+  struct Step {
+    const char* key;
+    int day;
+    int winsAfter;
+  };
+  const Step steps[] = {{"old", 0, 1},
+                        {"old", kIdempotencyKeyDays - 1, 1},
+                        {"new", kIdempotencyKeyDays + 1, 2},  // purges "old"
+                        {"old", kIdempotencyKeyDays + 1, 3},
+                        {"new", kIdempotencyKeyDays + 2, 3}};
+  for (const Step& step : steps) {
+    EXPECT_EQ(incrementOnce(*storage, "player", step.key, request, later(step.day)).status, 200);
+    EXPECT_EQ(counter("solo", "wins", "regular"), step.winsAfter) << step.key << " " << step.day;
+  }
 }
 
 TIVREL_ON_EVERY_BACKEND(IdempotentIncrementTest);
