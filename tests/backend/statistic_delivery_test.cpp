@@ -4,6 +4,7 @@
 #include "Scripts/Functions.h"
 #include "Scripts/UnsentStatistics.h"
 #include "bench/faults/fault_proxy.h"
+#include "platform/preferences.h"
 #include "tests/backend/backend_fixture.h"
 
 namespace tivrel::testing {
@@ -61,6 +62,25 @@ TEST_F(StatisticDeliveryTest, KeptStepsAreSentAfterTheSignInOfTheirOwnUser) {
   stepUntil([&] { return StatisticStep::find(handle.uid).empty(); });
   EXPECT_EQ(soloWins(), 1);
   EXPECT_EQ(StatisticStep::find("someone-else").size(), 1u);
+}
+
+// The kept steps are outside input (a preferences file may be cut or edited): what cannot be
+// read is dropped with a warning, the rest stays; a result kept twice is one set of steps.
+TEST_F(StatisticDeliveryTest, UnreadableKeptStepsAreDroppedAndTheRestStays) {
+  preferences::setString("unsentStatistics",
+                         R"({"a": [{"day": "5-3-2026", "delta": "1"},
+                                   {"day": "5-3-2026", "column": "solo.wins.regular",
+                                    "delta": 1, "key": "5-3-2026/solo/wins.regular+1"}],
+                             "b": 7})");
+  EXPECT_EQ(StatisticStep::find("a"),
+            StatisticStep::of("5-3-2026", "solo", GameStatus::WIN, false));
+  EXPECT_TRUE(StatisticStep::find("b").empty());
+  StatisticStep::keep("a", StatisticStep::of("5-3-2026", "solo", GameStatus::WIN, false));
+  EXPECT_EQ(StatisticStep::find("a").size(), 1u);
+  preferences::setString("unsentStatistics", R"({"a": [{"day": )");
+  EXPECT_TRUE(StatisticStep::find("a").empty());
+  EXPECT_EQ(logs.starting(LogLevel::Warning, "[FirebaseHandler] A kept statistic").size(), 2u);
+  EXPECT_EQ(logs.starting(LogLevel::Warning, "[FirebaseHandler] The kept statistics").size(), 1u);
 }
 
 }  // namespace
