@@ -219,8 +219,10 @@ class FirebaseHandler : public Component {
   /// creating it when absent; returns at once. The result's steps are kept on the device and
   /// sent in order, each once (its idempotency key makes a retry safe); a failure is logged
   /// and tried again (1 s, doubling up to 60 s) while the user is signed in, and what is left
-  /// is sent after the next sign-in of the same user.
-  void addStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries);
+  /// is sent after the next sign-in of the same user. `gameDay` is the day of the game that
+  /// ended (its games' date; "": today), which tells its steps from those of another day's game.
+  void addStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries,
+                    std::string gameDay = "");
 
   /// A whole user document for `user` with fresh games dated today (the user's own games are
   /// not stored here), "deleted" false, "isOnline" true and "lastOnline" now.

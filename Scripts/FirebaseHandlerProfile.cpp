@@ -166,7 +166,8 @@ Task<std::optional<std::string>> FirebaseHandler::uploadAvatar(
   co_return std::optional<std::string>(url.value());
 }
 
-void FirebaseHandler::addStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries) {
+void FirebaseHandler::addStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries,
+                                   std::string gameDay) {
   log::info("[FirebaseHandler] addStatistic: gameName: " + gameName +
             ", gameStatus: " + std::string(gameStatusName(gameStatus)) +
             ", twoMoreTries: " + (twoMoreTries ? "True" : "False"));
@@ -180,7 +181,8 @@ void FirebaseHandler::addStatistic(std::string gameName, GameStatus gameStatus, 
     return;
   }
   const std::string day = Functions::GetCurrentFormattedDate("d-M-yyyy");
-  StatisticStep::keep(session->uid, StatisticStep::of(day, gameName, gameStatus, twoMoreTries));
+  StatisticStep::keep(session->uid, StatisticStep::of(day, gameDay.empty() ? day : gameDay,
+                                                      gameName, gameStatus, twoMoreTries));
   sendKeptStatistics();
 }
 

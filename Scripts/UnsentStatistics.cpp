@@ -1,7 +1,6 @@
 #include "Scripts/UnsentStatistics.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/log.h"
@@ -25,7 +24,8 @@ void storeAll(const nlohmann::json& all) {
   if (all.empty())
     preferences::remove(kKey);
   else
-    preferences::setString(kKey, all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    preferences::setString(kKey,
+                           all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 // Replaces the kept steps of userId (none: drops the user's entry).
@@ -36,8 +36,8 @@ void storeSteps(const std::string& userId, const std::vector<StatisticStep>& ste
   } else {
     nlohmann::json& mine = all[userId] = nlohmann::json::array();
     for (const StatisticStep& step : steps)
-      mine.push_back({{"day", step.day}, {"column", step.column}, {"delta", step.delta},
-                      {"key", step.key}});
+      mine.push_back(
+          {{"day", step.day}, {"column", step.column}, {"delta", step.delta}, {"key", step.key}});
   }
   storeAll(all);
 }
@@ -48,21 +48,22 @@ bool isStep(const nlohmann::json& kept) {
          kept["delta"].is_number_integer() && kept.contains("key") && kept["key"].is_string();
 }
 
-StatisticStep step(const std::string& day, const std::string& gameName, std::string counter,
-                   std::int64_t delta) {
+StatisticStep step(const std::string& day, const std::string& gameDay, const std::string& gameName,
+                   std::string counter, std::int64_t delta) {
   const std::string change = counter + (delta < 0 ? "-1" : "+1");
-  return {day, gameName + "." + counter, delta, day + "/" + gameName + "/" + change};
+  return {day, gameName + "." + counter, delta, gameDay + "/" + gameName + "/" + change};
 }
 
 }  // namespace
 
-std::vector<StatisticStep> StatisticStep::of(const std::string& day, const std::string& gameName,
-                                             GameStatus gameStatus, bool twoMoreTries) {
+std::vector<StatisticStep> StatisticStep::of(const std::string& day, const std::string& gameDay,
+                                             const std::string& gameName, GameStatus gameStatus,
+                                             bool twoMoreTries) {
   std::vector<StatisticStep> steps;
-  if (twoMoreTries) steps.push_back(step(day, gameName, "loses.regular", -1));
+  if (twoMoreTries) steps.push_back(step(day, gameDay, gameName, "loses.regular", -1));
   const std::string column = std::string(gameStatus == GameStatus::WIN ? "wins" : "loses") +
                              (twoMoreTries ? ".extra" : ".regular");
-  steps.push_back(step(day, gameName, column, 1));
+  steps.push_back(step(day, gameDay, gameName, column, 1));
   return steps;
 }
 

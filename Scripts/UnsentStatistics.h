@@ -19,15 +19,18 @@ struct StatisticStep {
   /// The dotted counter path ("solo.wins.regular").
   std::string column;
   std::int64_t delta = 0;
-  /// The increment's idempotency key: "<day>/<game>/<step>".
+  /// The increment's idempotency key: "<game's day>/<game>/<step>", one per step of a game.
   std::string key;
 
   bool operator==(const StatisticStep&) const = default;
 
-  /// The steps that count one result on `day`, in order: with `twoMoreTries` the regular loss
-  /// counted before is first moved out (−1), then the result's column gets +1.
-  static std::vector<StatisticStep> of(const std::string& day, const std::string& gameName,
-                                       GameStatus gameStatus, bool twoMoreTries);
+  /// The steps that count one result in the document of `day`, in order: with `twoMoreTries`
+  /// the regular loss counted before is first moved out (−1), then the result's column gets
+  /// +1. `gameDay` is the day of the game itself (a game open across the new day ends on the
+  /// next one), so that each game's steps have keys of their own.
+  static std::vector<StatisticStep> of(const std::string& day, const std::string& gameDay,
+                                       const std::string& gameName, GameStatus gameStatus,
+                                       bool twoMoreTries);
 
   /// Appends `steps` to the kept steps of `userId` (a step whose key is kept already is not
   /// added again).

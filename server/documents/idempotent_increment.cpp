@@ -57,12 +57,14 @@ std::optional<IncrementAnswer> applyOnce(DocumentTransaction& transaction, const
   const Json asked = fingerprint(request);
   if (const auto seen = keys.find(key); seen != keys.end()) {
     if (seen->value("request", Json()) != asked)
-      return IncrementAnswer{409, {{"error", "this Idempotency-Key was used for another increment"}}};
+      return IncrementAnswer{409,
+                             {{"error", "this Idempotency-Key was used for another increment"}}};
     return IncrementAnswer{seen->value("status", 200), seen->value("answer", Json::object())};
   }
   auto document = transaction.getForUpdate(request.collection, request.id);
   if (!document)
-    return IncrementAnswer{404, {{"error", "no document " + request.collection + "/" + request.id}}};
+    return IncrementAnswer{404,
+                           {{"error", "no document " + request.collection + "/" + request.id}}};
   for (const auto& [path, delta] : request.increments)
     addToFieldPath(*document, splitFieldPath(path), delta);
   transaction.put(request.collection, request.id, *document);
@@ -76,7 +78,8 @@ std::optional<IncrementAnswer> applyOnce(DocumentTransaction& transaction, const
 }  // namespace
 
 std::optional<Refusal> checkIdempotencyKey(std::string_view key) {
-  const bool printable = std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+  const bool printable =
+      std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
   if (key.empty() || key.size() > 128 || !printable)
     return Refusal{400, "Idempotency-Key must be 1 to 128 printable ASCII characters"};
   return std::nullopt;

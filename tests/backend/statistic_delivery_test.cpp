@@ -35,9 +35,7 @@ TEST_F(StatisticDeliveryTest, AStepWhoseAnswersAreLostIsRetriedAndCountedOnce) {
   // Every increment's answer is now lost after the increment went through.
   proxy.setDropAnswersOf("/increment ");
   backend.addStatistic("solo", GameStatus::WIN, false);
-  stepUntil([&] {
-    return soloWins() == 1 && proxy.counts().dropped >= 5;
-  });
+  stepUntil([&] { return soloWins() == 1 && proxy.counts().dropped >= 5; });
   ASSERT_EQ(StatisticStep::find(player.uid).size(), 1u)
       << "counted, but no answer said so: the step stays kept";
   EXPECT_FALSE(logs.starting(LogLevel::Error, "[FirebaseHandler] addStatistic failed: ").empty());
@@ -55,13 +53,28 @@ TEST_F(StatisticDeliveryTest, KeptStepsAreSentAfterTheSignInOfTheirOwnUser) {
   ASSERT_TRUE(signedIn.ok() && signedIn.value());
   storage().remove("statistics", day());
   // An earlier run counted the win already but lost the answer; another user's step waits.
-  StatisticStep::keep(handle.uid, StatisticStep::of(day(), "solo", GameStatus::WIN, false));
-  StatisticStep::keep("someone-else", StatisticStep::of(day(), "solo", GameStatus::WIN, false));
+  StatisticStep::keep(handle.uid,
+                      StatisticStep::of(day(), "05/03/2026", "solo", GameStatus::WIN, false));
+  StatisticStep::keep("someone-else",
+                      StatisticStep::of(day(), "05/03/2026", "solo", GameStatus::WIN, false));
 
   backend.ResumeUnsentGames(*signedIn.value());
   stepUntil([&] { return StatisticStep::find(handle.uid).empty(); });
   EXPECT_EQ(soloWins(), 1);
   EXPECT_EQ(StatisticStep::find("someone-else").size(), 1u);
+}
+
+// A game left open across the new day ends on the next one: its result and the new day's game
+// count in the same document, each once.
+TEST_F(StatisticDeliveryTest, GamesOfTwoDaysEndingOnOneDayCountApart) {
+  storage().remove("statistics", day());
+  FirebaseHandler& backend = startBackend();
+  const AuthUser player = signInAnonymously();
+  backend.addStatistic("solo", GameStatus::WIN, false, "04/03/2026");
+  backend.addStatistic("solo", GameStatus::WIN, false, "05/03/2026");
+  backend.addStatistic("solo", GameStatus::WIN, false, "05/03/2026");
+  stepUntil([&] { return StatisticStep::find(player.uid).empty(); });
+  EXPECT_EQ(soloWins(), 2);
 }
 
 // The kept steps are outside input (a preferences file may be cut or edited): what cannot be
@@ -73,9 +86,10 @@ TEST_F(StatisticDeliveryTest, UnreadableKeptStepsAreDroppedAndTheRestStays) {
                                     "delta": 1, "key": "5-3-2026/solo/wins.regular+1"}],
                              "b": 7})");
   EXPECT_EQ(StatisticStep::find("a"),
-            StatisticStep::of("5-3-2026", "solo", GameStatus::WIN, false));
+            StatisticStep::of("5-3-2026", "5-3-2026", "solo", GameStatus::WIN, false));
   EXPECT_TRUE(StatisticStep::find("b").empty());
-  StatisticStep::keep("a", StatisticStep::of("5-3-2026", "solo", GameStatus::WIN, false));
+  StatisticStep::keep("a",
+                      StatisticStep::of("5-3-2026", "5-3-2026", "solo", GameStatus::WIN, false));
   EXPECT_EQ(StatisticStep::find("a").size(), 1u);
   preferences::setString("unsentStatistics", R"({"a": [{"day": )");
   EXPECT_TRUE(StatisticStep::find("a").empty());

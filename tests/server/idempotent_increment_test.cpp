@@ -1,9 +1,10 @@
 // Increments with an Idempotency-Key over HTTP on 127.0.0.1: applied at most once per caller
 // and key, a replay answers as the first application did, and bad keys are refused.
+#include "server/documents/idempotent_increment.h"
+
 #include <thread>
 
 #include "backend_test.h"
-#include "server/documents/idempotent_increment.h"
 
 namespace tivrel::server::testing {
 namespace {
@@ -25,11 +26,12 @@ class IdempotentIncrementTest : public BackendTest {
 
   // One increment by the player with this token; the status and JSON body.
   std::pair<int, Json> increment(const std::string& token, const char* body,
-                                 const std::optional<std::string>& key, const std::string& path = kDay) {
+                                 const std::optional<std::string>& key,
+                                 const std::string& path = kDay) {
     auto headers = bearer(token);
     if (key) headers.emplace("Idempotency-Key", *key);
-    auto result = server_->client().Post((path + "/increment").c_str(), headers, body,
-                                         "application/json");
+    auto result =
+        server_->client().Post((path + "/increment").c_str(), headers, body, "application/json");
     if (!result) return {0, Json()};
     return {result->status, bodyJson(result)};
   }
@@ -121,9 +123,8 @@ TEST_P(IdempotentIncrementTest, ConcurrentTriesOfOneKeyCountOnce) {
         auto headers = bearer(token);
         headers.emplace("Idempotency-Key", key);
         auto& via = i % 2 ? other : *server_;
-        const auto result =
-            via.client().Post((std::string(kDay) + "/increment").c_str(), headers, body,
-                              "application/json");
+        const auto result = via.client().Post((std::string(kDay) + "/increment").c_str(), headers,
+                                              body, "application/json");
         EXPECT_TRUE(result && result->status == 200) << key;
       };
       send(kWin, "same");
