@@ -221,14 +221,19 @@ TEST_F(UnreachableServiceProgramTest, ASaveThatNeverLandedIsSentAtTheNextStart) 
 
 TEST_F(UnreachableServiceProgramTest, AWinWhoseStatisticNeverLandedCountsOnceAfterARestart) {
   const auto [solo, other] = soloAndAnother();
+  // Guesses are checked by a service of their own, which stays up while the player's is down.
+  RunningService checker([](server::ServerConfig& config) {
+    config.wordsFile = std::string(TIVREL_RESOURCES) + "/Words/words.txt";
+  });
   startService();
-  auto game = signedUp();
+  std::vector<std::string> args = serverArgs();
+  args.insert(args.end(), {"--nikud-url", checker.baseUrl()});
+  auto game = signedUpAt("2025-03-10T12:00:00Z", "שחקן1", args);
+  userId_ = SavedLogin::FromJson(ask(*game, "pref SavedLogin")).userId;
   openGame(*game);
-  typeWord(*game, solo, 0);
-  EXPECT_EQ(ask(*game, "click EnterKey"), "ok");
-  for (int i = 0; i < 200 && ask(*game, "color Cell_0_0") == kNeutral; ++i) ask(*game, "wait 0.1");
-  // The row is judged; the popup that records the statistic comes a second later.
+  typeWord(*game, solo, 0);  // today's word has been read
   stopService();
+  EXPECT_EQ(ask(*game, "click EnterKey"), "ok");
   EXPECT_EQ(ask(*game, "until WinPopup 20"), "ok");
   EXPECT_EQ(ask(*game, "wait 2"), "ok");
   EXPECT_EQ(count(log(*game), "addStatistic: gameName: solo, gameStatus: WIN"), 1u);
@@ -236,7 +241,7 @@ TEST_F(UnreachableServiceProgramTest, AWinWhoseStatisticNeverLandedCountsOnceAft
   startService();
   EXPECT_EQ(storedSoloWins("10-3-2025"), -1) << "nothing reached the service";
 
-  game = restart("2025-03-10T12:05:00Z", serverArgs());
+  game = restart("2025-03-10T12:05:00Z", args);
   for (int i = 0; i < 60 && storedSoloWins("10-3-2025") < 1; ++i) ask(*game, "wait 1");
   EXPECT_EQ(counters(*game), "1/1");
   // Any further try of the step would have come by now.
