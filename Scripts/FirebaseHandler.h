@@ -193,6 +193,7 @@ class FirebaseHandler : public Component {
   void SaveGamesToUser(const User& user);
   /// After a sign-in: when the device keeps an unsent save of this user that is further on
   /// than the user's stored games, puts it into `user` and sends it (true); otherwise drops it.
+  /// Also starts sending the statistic steps the device keeps for this user.
   bool ResumeUnsentGames(User& user);
   /// Sets "username" of the user's document.
   Task<void> saveUsername(const User& user, std::string username);
@@ -214,9 +215,14 @@ class FirebaseHandler : public Component {
   Task<std::optional<std::string>> uploadAvatar(std::string id,
                                                 std::vector<std::uint8_t> imageBytes,
                                                 std::function<void(const std::string&)> callback);
-  /// Counts one game result in today's "statistics" document, creating it when absent; a
-  /// failure is logged and skips the remaining steps.
-  void addStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries);
+  /// Counts one game result in today's "statistics" document of the signed-in user's session,
+  /// creating it when absent; returns at once. The result's steps are kept on the device and
+  /// sent in order, each once (its idempotency key makes a retry safe); a failure is logged
+  /// and tried again (1 s, doubling up to 60 s) while the user is signed in, and what is left
+  /// is sent after the next sign-in of the same user. `gameDay` is the day of the game that
+  /// ended (its games' date; "": today), which tells its steps from those of another day's game.
+  void addStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries,
+                    std::string gameDay = "");
 
   /// A whole user document for `user` with fresh games dated today (the user's own games are
   /// not stored here), "deleted" false, "isOnline" true and "lastOnline" now.
@@ -251,7 +257,11 @@ class FirebaseHandler : public Component {
   Routine SendGamesSaves();
   Task<void> runLogOut();
   Task<void> runLogOutAndDelete(std::shared_ptr<User> blank);
-  Task<void> runAddStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries);
+  /// Sends the kept statistic steps of the session's user, oldest first, until none is left
+  /// or nobody is signed in; tries a failed one again.
+  Routine SendStatistics();
+  /// Starts SendStatistics unless it runs.
+  void sendKeptStatistics();
   Task<std::optional<AuthUser>> runGoogleSignIn();
   Task<std::shared_ptr<User>> runHandleFirestoreUser(AuthUser firebaseUser,
                                                      tivrel::loginType loginType,
@@ -277,6 +287,10 @@ class FirebaseHandler : public Component {
   std::shared_ptr<User> user_;
   std::optional<int> pushSubscription_;
   std::shared_ptr<bool> signInUnderWay_ = std::make_shared<bool>(false);
+  /// The pauses before a failed save or statistic is sent again: the first, doubling up to
+  /// the longest, in seconds.
+  static constexpr double kFirstRetryPause = 1;
+  static constexpr double kLongestRetryPause = 60;
   /// A save of the games to send: whose, and what.
   struct GamesSave {
     std::string userId;
@@ -289,6 +303,8 @@ class FirebaseHandler : public Component {
   std::optional<GamesSave> landed_;
   /// True while `SendGamesSaves` runs.
   bool sendingGames_ = false;
+  /// True while `SendStatistics` runs.
+  bool sendingStatistics_ = false;
   /// Ids of accounts deleted during this run, until they sign in again.
   std::set<std::string> deletedUserIds_;
 };

@@ -1,14 +1,19 @@
 // What the backend writes for a signed-in user besides the games: the username, the presence
 // fields, log-out and account deletion, the profile picture, and the statistics of each day's
 // results.
+#include <algorithm>
+#include <set>
+
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/UnsentStatistics.h"
 #include "platform/log.h"
 
 namespace tivrel {
 namespace {
 
 const char* const kUsers = "users";
+const char* const kStatistics = "statistics";
 
 std::string_view gameStatusName(GameStatus status) {
   switch (status) {
@@ -161,53 +166,69 @@ Task<std::optional<std::string>> FirebaseHandler::uploadAvatar(
   co_return std::optional<std::string>(url.value());
 }
 
-void FirebaseHandler::addStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries) {
-  runAddStatistic(std::move(gameName), gameStatus, twoMoreTries);
-}
-
-Task<void> FirebaseHandler::runAddStatistic(std::string gameName, GameStatus gameStatus,
-                                            bool twoMoreTries) {
+void FirebaseHandler::addStatistic(std::string gameName, GameStatus gameStatus, bool twoMoreTries,
+                                   std::string gameDay) {
   log::info("[FirebaseHandler] addStatistic: gameName: " + gameName +
             ", gameStatus: " + std::string(gameStatusName(gameStatus)) +
             ", twoMoreTries: " + (twoMoreTries ? "True" : "False"));
   if (!database) {
     log::error("[FirebaseHandler] addStatistic failed: the backend has not started.");
-    co_return;
+    return;
   }
-  db::Database& documents = *database;
+  const std::optional<AuthUser> session = SessionUser();
+  if (!session) {
+    log::error("[FirebaseHandler] addStatistic failed: nobody is signed in.");
+    return;
+  }
   const std::string day = Functions::GetCurrentFormattedDate("d-M-yyyy");
-  const auto fail = [](const Error& error) {
-    log::error("[FirebaseHandler] addStatistic failed: " + error.message);
-  };
-  const auto readTask = documents.get("statistics", day);
-  const Result<db::Document> read = co_await readTask;
-  if (!read) {
-    fail(read.error());
-    co_return;
-  }
-  if (!read.value().exists) {
-    // Only an absent document is written, so one another player made and counted meanwhile
-    // keeps its counters.
-    const auto createdTask = documents.createIfAbsent("statistics", day, zeroStatistics());
-    const Result<bool> created = co_await createdTask;
-    if (!created) {
-      fail(created.error());
-      co_return;
+  StatisticStep::keep(session->uid, StatisticStep::of(day, gameDay.empty() ? day : gameDay,
+                                                      gameName, gameStatus, twoMoreTries));
+  sendKeptStatistics();
+}
+
+void FirebaseHandler::sendKeptStatistics() {
+  if (database && !sendingStatistics_) startRoutine(SendStatistics());
+}
+
+Routine FirebaseHandler::SendStatistics() {
+  sendingStatistics_ = true;
+  db::Database& documents = *database;
+  double pause = kFirstRetryPause;
+  std::set<std::string> readyDays;  // days whose document is known to exist
+  while (const std::optional<AuthUser> session = SessionUser()) {
+    const std::vector<StatisticStep> kept = StatisticStep::find(session->uid);
+    if (kept.empty()) break;
+    const StatisticStep step = kept.front();
+    std::optional<Error> failure;
+    if (!readyDays.count(step.day)) {
+      const Result<db::Document> read = co_await documents.get(kStatistics, step.day);
+      if (!read) {
+        failure = read.error();
+      } else if (!read.value().exists) {
+        // Only an absent document is written, so one another player made and counted
+        // meanwhile keeps its counters.
+        const Result<bool> created =
+            co_await documents.createIfAbsent(kStatistics, step.day, zeroStatistics());
+        if (!created) failure = created.error();
+      }
+      if (!failure) readyDays.insert(step.day);
     }
-  }
-  if (twoMoreTries) {
-    const auto movedTask = documents.increment("statistics", day, gameName + ".loses.regular", -1);
-    const Result<void> moved = co_await movedTask;
-    if (!moved) {
-      fail(moved.error());
-      co_return;
+    if (!failure) {
+      const Result<void> counted =
+          co_await documents.increment(kStatistics, step.day, step.column, step.delta, step.key);
+      if (counted) {
+        StatisticStep::forget(session->uid, step.key);
+        pause = kFirstRetryPause;
+        continue;
+      }
+      failure = counted.error();
     }
+    log::error("[FirebaseHandler] addStatistic failed: " + failure->message +
+               "; trying again in " + std::to_string(static_cast<int>(pause)) + " s");
+    co_await waitSeconds(pause);
+    pause = std::min(pause * 2, kLongestRetryPause);
   }
-  const std::string column = gameName + "." + (gameStatus == GameStatus::WIN ? "wins" : "loses") +
-                             (twoMoreTries ? ".extra" : ".regular");
-  const auto countedTask = documents.increment("statistics", day, column, 1);
-  const Result<void> counted = co_await countedTask;
-  if (!counted) fail(counted.error());
+  sendingStatistics_ = false;
 }
 
 }  // namespace tivrel

@@ -11,12 +11,6 @@
 #include "platform/log.h"
 
 namespace tivrel {
-namespace {
-
-constexpr double kFirstRetryPause = 1;
-constexpr double kLongestRetryPause = 60;
-
-}  // namespace
 
 void FirebaseHandler::SaveGamesToUser(const User& user) {
   if (!database) {
@@ -37,6 +31,7 @@ void FirebaseHandler::SaveGamesToUser(const User& user) {
 }
 
 bool FirebaseHandler::ResumeUnsentGames(User& user) {
+  sendKeptStatistics();
   const std::optional<UnsentGames> kept = UnsentGames::find(user.id);
   if (!kept) return false;
   Games games;

@@ -564,6 +564,15 @@ void GameHandler::ChangeEnterToNotLoad() {
 // ---- Outcomes ----
 
 void GameHandler::showOutcome(const std::string& name, std::function<void()> callback) {
+  // The statistic is recorded as the game ends, just after its counters were saved, and not
+  // with the popup a second later: a game killed in between keeps both or neither.
+  if (gameState) {
+    if (FirebaseHandler* backend = FirebaseHandler::Instance())
+      backend->addStatistic(gameState->gameName, gameState->GameStatus, gameState->twoMoreTries,
+                            games ? games->Date : std::string());
+    else
+      log::warning("[GameHandler] no backend: the statistic of the finished game is not recorded");
+  }
   startRoutine(handlePopup(name, 1, true, std::move(callback), true));
 }
 
@@ -585,13 +594,6 @@ Object* GameHandler::popupNamed(std::string_view type) const {
 Routine GameHandler::handlePopup(std::string type, float delay, bool value,
                                  std::function<void()> callback, bool firstTime) {
   co_await waitSeconds(delay);
-  const bool endsGame = type == "Win" || type == "Lose" || type == "LoseReveal";
-  if (endsGame && firstTime && gameState) {
-    if (FirebaseHandler* backend = FirebaseHandler::Instance())
-      backend->addStatistic(gameState->gameName, gameState->GameStatus, gameState->twoMoreTries);
-    else
-      log::warning("[GameHandler] no backend: the statistic of the finished game is not recorded");
-  }
   if (Object* popup = popupNamed(type)) {
     if (value && type == "Lose")
       if (Object* more = Functions::GetChildWithName(popup, "TwoMoreTriesButton"))

@@ -143,9 +143,9 @@ class GameHandler : public Component {
   /// Lets letter keys type again.
   void enableKeyboard();
   /// Starts a routine that, after `delay` seconds, shows (`value`) or hides the popup named
-  /// `type` of the shown theme and then runs `callback`. When `firstTime` announces the end of the game just played ("Win", "Lose", "LoseReveal"),
-  /// the game's statistic is recorded first; showing plays the popup's sound, and the lose
-  /// popup offers two more tries only when `canAddTwoMoreTries()`.
+  /// `type` of the shown theme and then runs `callback`. `firstTime` tells the end of the game
+  /// just played ("Win", "Lose", "LoseReveal") from a popup shown again; showing plays the
+  /// popup's sound, and the lose popup offers two more tries only when `canAddTwoMoreTries()`.
   Routine handlePopup(std::string type, float delay, bool value, std::function<void()> callback,
                       bool firstTime);
   /// Continues a game lost on its sixth regular row with two more rows: the last four rows
@@ -222,6 +222,8 @@ class GameHandler : public Component {
   void ChangeEnterKeyText(const std::string& text);
   void ChangeEnterToLoad();
   void ChangeEnterToNotLoad();
+  /// The game just ended: records its statistic at once and shows the popup `name` a second
+  /// later, then runs `callback`.
   void showOutcome(const std::string& name, std::function<void()> callback);
   void showNoWordToday();
   /// Ends a lost game by showing the word: the combo is lost and a solo game opens the ad game.

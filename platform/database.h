@@ -43,9 +43,11 @@ class Database {
   /// Sets the given named or dotted keys of an existing document; fails when it is missing.
   virtual Task<void> update(const std::string& collection, const std::string& id, Value fields) = 0;
   /// Adds delta to the counter at a dotted path atomically (a missing counter starts at 0);
-  /// fails when the document is missing.
+  /// fails when the document is missing. With an idempotency key (1 to 128 printable ASCII
+  /// characters) the service applies the increment at most once per user and key, so it may be
+  /// sent again after a lost answer.
   virtual Task<void> increment(const std::string& collection, const std::string& id, std::string path,
-                               std::int64_t delta) = 0;
+                               std::int64_t delta, std::optional<std::string> idempotencyKey = std::nullopt) = 0;
   /// Writes the document only when it is absent; true when it was created, false when it
   /// already existed (then nothing changed).
   virtual Task<bool> createIfAbsent(const std::string& collection, const std::string& id, Value fields) = 0;

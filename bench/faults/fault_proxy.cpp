@@ -166,7 +166,12 @@ void FaultProxy::acceptLoop() {
   }
 }
 
-Plan FaultProxy::draw() {
+void FaultProxy::setDropAnswersOf(std::string part) {
+  std::lock_guard lock(mutex_);
+  dropAnswersOf_ = std::move(part);
+}
+
+Plan FaultProxy::draw(const std::string& request) {
   std::lock_guard lock(mutex_);
   std::uniform_real_distribution<double> unit(0, 1);
   // Every request takes the same number of draws, so the plan of request n is fixed by the seed.
@@ -177,6 +182,8 @@ Plan FaultProxy::draw() {
     plan.delayMs = 300 + static_cast<int>(amount * 3700);
     plan.share = amount;
   }
+  if (!dropAnswersOf_.empty() && request.find(dropAnswersOf_) != std::string::npos)
+    plan.fate = Fate::Drop;
   return plan;
 }
 
@@ -212,7 +219,7 @@ void FaultProxy::serve(int client) {
     const auto answerHead = readHead(upstream, fromUpstream);
     if (!answerHead) break;
     const auto answerSize = contentLength(*answerHead);
-    const Plan plan = draw();
+    const Plan plan = draw(*request);
     if (!answerSize) {
       // No length: a stream or an answer that ends with the connection; passed through.
       countFate(Fate::Pass);

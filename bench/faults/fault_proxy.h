@@ -41,12 +41,15 @@ class FaultProxy {
   void setUpstream(int port) { upstreamPort_ = port; }
   /// The share of requests (0 to 1) whose answer meets a fault; 0 passes everything.
   void setFaultRate(double rate);
+  /// From now on the answer of every request whose head holds `part` (a path such as
+  /// "/increment") is dropped after the request reached the service; "" ends that.
+  void setDropAnswersOf(std::string part);
   const ProxyCounts& counts() const { return counts_; }
 
  private:
   void acceptLoop();
   void serve(int client);
-  Plan draw();
+  Plan draw(const std::string& request);
   void countFate(Fate fate);
 
   int listener_ = -1;
@@ -56,6 +59,7 @@ class FaultProxy {
   std::mutex mutex_;  // guards the plan and the open connections
   std::mt19937_64 plan_;
   double faultRate_ = 0;
+  std::string dropAnswersOf_;
   std::vector<int> open_;
   std::vector<std::thread> threads_;
   std::thread acceptor_;

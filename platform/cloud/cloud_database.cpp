@@ -40,10 +40,13 @@ Task<bool> toCreated(Task<Json> call) {
 
 CloudDatabase::CloudDatabase(ServiceEndpoint endpoint, CloudAuth& auth) : endpoint_(std::move(endpoint)), auth_(auth) {}
 
-Task<Json> CloudDatabase::call(http::Method method, std::string path, std::string suffix, Json body) {
-  const auto headers = co_await auth_.authorization();
+Task<Json> CloudDatabase::call(http::Method method, std::string path, std::string suffix, Json body,
+                               http::Headers extraHeaders) {
+  auto headers = co_await auth_.authorization();
   if (!headers) co_return headers.error();
-  co_return co_await callService(serviceRequest(endpoint_, method, path + suffix, body, headers.value()));
+  http::Headers all = std::move(headers.value());
+  all.insert(all.end(), extraHeaders.begin(), extraHeaders.end());
+  co_return co_await callService(serviceRequest(endpoint_, method, path + suffix, body, std::move(all)));
 }
 
 Task<db::Document> CloudDatabase::get(const std::string& collection, const std::string& id) {
@@ -67,12 +70,14 @@ Task<void> CloudDatabase::update(const std::string& collection, const std::strin
 }
 
 Task<void> CloudDatabase::increment(const std::string& collection, const std::string& id, std::string fieldPath,
-                                    std::int64_t delta) {
+                                    std::int64_t delta, std::optional<std::string> idempotencyKey) {
   const auto path = documentPath(collection, id);
   if (!path) return Task<void>::fromError(path.error().message);
   if (fieldPath.empty()) return Task<void>::fromError("an increment needs a field path");
-  return withoutValue(
-      call(http::Method::Post, path.value(), "/increment", Json{{"increments", {{std::move(fieldPath), delta}}}}));
+  http::Headers headers;
+  if (idempotencyKey) headers.emplace_back("Idempotency-Key", std::move(*idempotencyKey));
+  return withoutValue(call(http::Method::Post, path.value(), "/increment",
+                           Json{{"increments", {{std::move(fieldPath), delta}}}}, std::move(headers)));
 }
 
 Task<bool> CloudDatabase::createIfAbsent(const std::string& collection, const std::string& id, db::Value fields) {

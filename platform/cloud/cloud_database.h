@@ -16,12 +16,13 @@ class CloudDatabase : public db::Database {
   Task<void> set(const std::string& collection, const std::string& id, db::Value fields) override;
   Task<void> update(const std::string& collection, const std::string& id, db::Value fields) override;
   Task<void> increment(const std::string& collection, const std::string& id, std::string path,
-                       std::int64_t delta) override;
+                       std::int64_t delta, std::optional<std::string> idempotencyKey = std::nullopt) override;
   Task<bool> createIfAbsent(const std::string& collection, const std::string& id, db::Value fields) override;
 
  private:
   /// Sends an authenticated request about one document; suffix follows its path.
-  Task<Json> call(http::Method method, std::string documentPath, std::string suffix, Json body);
+  Task<Json> call(http::Method method, std::string documentPath, std::string suffix, Json body,
+                  http::Headers extraHeaders = {});
 
   ServiceEndpoint endpoint_;
   CloudAuth& auth_;

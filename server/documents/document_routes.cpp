@@ -7,6 +7,7 @@
 #include "server/accounts/http_reply.h"
 #include "server/documents/document_access.h"
 #include "server/documents/document_validation.h"
+#include "server/documents/idempotent_increment.h"
 #include "server/http/router.h"
 #include "server/service_context.h"
 
@@ -114,16 +115,27 @@ http::Handler documentHandler(ServiceContext& context, std::optional<DocumentOpe
     DocumentRequest request;
     if (operation) request.operation = *operation;
     std::vector<FieldUpdate> updates;
+    std::optional<Caller> caller;
+    std::optional<std::string> key;  // an increment's Idempotency-Key
     auto refusal = parseTarget(http.matches[1], !operation, request);
     if (!refusal) {
-      const auto caller = context.caller(http);
+      caller = context.caller(http);
       if (!caller) refusal = Refusal{401, "sign-in required"};
       if (!refusal) refusal = parsePayload(http, request, updates);
+      if (!refusal && request.operation == DocumentOperation::Increment &&
+          http.headers.count(kIdempotencyKeyHeader))
+        refusal = checkIdempotencyKey(*(key = http.header(kIdempotencyKeyHeader)));
       if (!refusal) refusal = checkDocumentAccess(caller, request);
     }
     if (refusal) return replyError(response, refusal->status, refusal->why);
     try {
-      perform(context.storage, request, updates, response);
+      if (key) {
+        const auto answer = incrementOnce(context.storage, caller->uid, *key, request,
+                                          std::chrono::system_clock::now());
+        replyJson(response, answer.status, answer.body);
+      } else {
+        perform(context.storage, request, updates, response);
+      }
     } catch (const DocumentRefused& refused) {
       const Refusal refusal = refusalOf(refused);
       replyError(response, refusal.status, refusal.why);

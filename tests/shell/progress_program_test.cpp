@@ -181,6 +181,13 @@ class UnreachableServiceProgramTest : public ProgressProgramTest {
     ADD_FAILURE() << "the stored solo game never held " << letters << " letters";
   }
 
+  /// The day's count of solo wins within six tries as the service stores it (-1: no document).
+  int storedSoloWins(const std::string& day) {
+    auto storage = server::openSqliteStorage((serviceDir_.path() / "tivrel.sqlite3").string());
+    const auto document = storage->get("statistics", day);
+    return document ? (*document)["solo"]["wins"]["regular"].get<int>() : -1;
+  }
+
   TempDir serviceDir_;
   std::unique_ptr<RunningService> service_;
   int port_ = 0;
@@ -209,6 +216,37 @@ TEST_F(UnreachableServiceProgramTest, ASaveThatNeverLandedIsSentAtTheNextStart) 
   waitForStoredLetters(*game, 3);
   openGame(*game);
   EXPECT_EQ(ask(*game, "text Cell_0_2"), "ג");
+  quit(*game);
+}
+
+TEST_F(UnreachableServiceProgramTest, AWinWhoseStatisticNeverLandedCountsOnceAfterARestart) {
+  const auto [solo, other] = soloAndAnother();
+  // Guesses are checked by a service of their own, which stays up while the player's is down.
+  RunningService checker([](server::ServerConfig& config) {
+    config.wordsFile = std::string(TIVREL_RESOURCES) + "/Words/words.txt";
+  });
+  startService();
+  std::vector<std::string> args = serverArgs();
+  args.insert(args.end(), {"--nikud-url", checker.baseUrl()});
+  auto game = signedUpAt("2025-03-10T12:00:00Z", "שחקן1", args);
+  userId_ = SavedLogin::FromJson(ask(*game, "pref SavedLogin")).userId;
+  openGame(*game);
+  typeWord(*game, solo, 0);  // today's word has been read
+  stopService();
+  EXPECT_EQ(ask(*game, "click EnterKey"), "ok");
+  EXPECT_EQ(ask(*game, "until WinPopup 20"), "ok");
+  EXPECT_EQ(ask(*game, "wait 2"), "ok");
+  EXPECT_EQ(count(log(*game), "addStatistic: gameName: solo, gameStatus: WIN"), 1u);
+  game->kill();
+  startService();
+  EXPECT_EQ(storedSoloWins("10-3-2025"), -1) << "nothing reached the service";
+
+  game = restart("2025-03-10T12:05:00Z", args);
+  for (int i = 0; i < 60 && storedSoloWins("10-3-2025") < 1; ++i) ask(*game, "wait 1");
+  EXPECT_EQ(counters(*game), "1/1");
+  // Any further try of the step would have come by now.
+  EXPECT_EQ(ask(*game, "wait 5"), "ok");
+  EXPECT_EQ(storedSoloWins("10-3-2025"), 1);
   quit(*game);
 }
 
