@@ -11,6 +11,7 @@
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/label.h"
 #include "platform/engine/ui/screen.h"
+#include "platform/engine/ui/tinted_blend.h"
 
 namespace tivrel::ui {
 namespace {
@@ -40,8 +41,12 @@ PixelBox placeText(const Label& label, const PixelBox& box, float tw, float th) 
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, int frameHeight)
-    : renderer_(renderer), frameHeight_(frameHeight), sprites_(renderer), texts_(renderer) {}
+Renderer::Renderer(SDL_Renderer* renderer, int frameHeight, SDL_Surface* frame)
+    : renderer_(renderer),
+      frameHeight_(frameHeight),
+      frame_(frame),
+      sprites_(renderer, frame != nullptr),
+      texts_(renderer, frame != nullptr) {}
 
 void Renderer::draw(Engine& engine) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -92,15 +97,30 @@ void Renderer::drawImage(const Image& image, const PixelBox& box, float alpha) {
     SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
-  SDL_Texture* texture = sprites_.texture(image.sprite(), static_cast<int>(std::lround(box.w)),
-                                          static_cast<int>(std::lround(box.h)));
-  if (!texture) {
+  const Picture picture = sprites_.picture(
+      image.sprite(), static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h)));
+  if (!picture.texture) {
     drawPlaceholder(box, alpha);
     return;
   }
-  SDL_SetTextureColorMod(texture, channel(c.r), channel(c.g), channel(c.b));
-  SDL_SetTextureAlphaMod(texture, channel(a));
-  SDL_RenderCopyF(renderer_, texture, nullptr, &rect);
+  drawPicture(picture, rect, c, a);
+}
+
+void Renderer::drawPicture(const Picture& picture, const SDL_FRect& rect, const Color& color,
+                           float alpha) {
+  const Tint tint{channel(color.r), channel(color.g), channel(color.b), channel(alpha)};
+  // SDL blends a colour-tinted picture with its general blit, one pixel at a time; the same
+  // arithmetic done here skips transparent pixels and writes opaque ones. The software
+  // renderer places a copy on whole pixels, truncated, and scales it when the sizes differ.
+  const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+  if (frame_ && picture.pixels && (tint.r & tint.g & tint.b) != 255 &&
+      static_cast<int>(rect.w) == picture.width && static_cast<int>(rect.h) == picture.height) {
+    SDL_RenderFlush(renderer_);
+    if (blendTinted(*picture.pixels, *frame_, x, y, tint)) return;
+  }
+  SDL_SetTextureColorMod(picture.texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(picture.texture, tint.a);
+  SDL_RenderCopyF(renderer_, picture.texture, nullptr, &rect);
 }
 
 void Renderer::drawPlaceholder(const PixelBox& box, float alpha) {
@@ -121,12 +141,9 @@ void Renderer::drawLabel(const Label& label, const PixelBox& box, float alpha) {
   const Color c = label.color();
   const float a = c.a * alpha;
   if (label.text().empty() || a <= 0) return;
-  const TextTexture text = texts_.get(label.shownText(), styleOf(label, box.w));
+  const Picture text = texts_.get(label.shownText(), styleOf(label, box.w));
   if (!text.texture) return;
-  const SDL_FRect rect = toSdl(placeText(label, box, float(text.width), float(text.height)));
-  SDL_SetTextureColorMod(text.texture, channel(c.r), channel(c.g), channel(c.b));
-  SDL_SetTextureAlphaMod(text.texture, channel(a));
-  SDL_RenderCopyF(renderer_, text.texture, nullptr, &rect);
+  drawPicture(text, toSdl(placeText(label, box, float(text.width), float(text.height))), c, a);
 }
 
 void Renderer::drawCaret(const InputField& field) {
