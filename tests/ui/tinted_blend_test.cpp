@@ -2,18 +2,19 @@
 // blit of the tinted texture: the arithmetic on random pixels of every alpha, and whole frames
 // of tinted sprites (also partly off the frame, on fractional positions, under group opacity)
 // drawn both ways.
-#include <SDL.h>
+#include "platform/engine/ui/tinted_blend.h"
 
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <cstring>
-#include <unistd.h>
 
 #include "platform/engine/ui/render_target.h"
 #include "platform/engine/ui/renderer.h"
 #include "platform/engine/ui/sprite_store.h"
-#include "platform/engine/ui/tinted_blend.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace tivrel::test {
@@ -27,8 +28,8 @@ SurfacePtr randomSurface(int w, int h, std::mt19937& random) {
                SDL_FreeSurface);
   std::uniform_int_distribution<std::uint32_t> any;
   for (int row = 0; row < h; ++row) {
-    auto* p = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
-                                               row * s->pitch);
+    auto* p =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + row * s->pitch);
     for (int x = 0; x < w; ++x) {
       const std::uint32_t v = any(random);
       const std::uint32_t kind = v % 4;
@@ -59,12 +60,12 @@ TEST(TintedBlendTest, BlendsAsSdlBlitsATintedPicture) {
     int x, y;
   };
   const Case cases[] = {
-      {{128, 125, 138, 255}, 20, 30},   // a colour tint, inside the frame
-      {{48, 184, 0, 255}, -17, -9},     // clipped at the top left
-      {{255, 184, 0, 128}, 90, 70},     // with an alpha tint, clipped at the bottom right
-      {{0, 0, 0, 1}, 5, 5},             // almost transparent
-      {{26, 26, 28, 0}, 0, 0},          // transparent
-      {{200, 255, 255, 255}, 200, 5},   // wholly off the frame
+      {{128, 125, 138, 255}, 20, 30},  // a colour tint, inside the frame
+      {{48, 184, 0, 255}, -17, -9},    // clipped at the top left
+      {{255, 184, 0, 128}, 90, 70},    // with an alpha tint, clipped at the bottom right
+      {{0, 0, 0, 1}, 5, 5},            // almost transparent
+      {{26, 26, 28, 0}, 0, 0},         // transparent
+      {{200, 255, 255, 255}, 200, 5},  // wholly off the frame
   };
   std::mt19937 random(17);
   for (const Case& c : cases) {
@@ -114,12 +115,12 @@ TEST_F(TintedFrameTest, AFrameOfTintedSpritesIsTheSameAsSdlDrawsIt) {
   const Case cases[] = {
       {100, 100, 168, 168, {0.5f, 0.49f, 0.54f, 1}, 1},
       {300.6f, 120.4f, 72, 72, {0.19f, 0.72f, 0, 1}, 1},
-      {-30.5f, 2290, 80, 80, {1, 0.72f, 0, 1}, 1},           // off the left and top edges
+      {-30.5f, 2290, 80, 80, {1, 0.72f, 0, 1}, 1},          // off the left and top edges
       {1000, -20, 90, 90, {0.83f, 0.84f, 0.85f, 0.6f}, 1},  // off the right and bottom
       {500, 500, 167.6f, 168, {0.1f, 0.1f, 0.11f, 1}, 1},   // drawn scaled by SDL
       {300, 500, 72, 140, {0.1f, 0.1f, 0.11f, 1}, 1},       // a square picture, scaled
       {500, 800, 100, 100, {0.3f, 0.6f, 0.9f, 1}, 0.5f},
-      {700, 800, 100, 100, {1, 1, 1, 1}, 1},               // untinted: SDL's own blit
+      {700, 800, 100, 100, {1, 1, 1, 1}, 1},  // untinted: SDL's own blit
   };
   Object* root = canvasRoot();
   root->addComponent<Image>()->setColor({0.9f, 0.95f, 1, 1});

@@ -97,8 +97,8 @@ void Renderer::drawImage(const Image& image, const PixelBox& box, float alpha) {
     SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
-  const Picture picture = sprites_.picture(
-      image.sprite(), static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h)));
+  const Picture picture = sprites_.picture(image.sprite(), static_cast<int>(std::lround(box.w)),
+                                           static_cast<int>(std::lround(box.h)));
   if (!picture.texture) {
     drawPlaceholder(box, alpha);
     return;

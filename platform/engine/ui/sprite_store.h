@@ -56,7 +56,7 @@ class SpriteStore {
   Picture load(const std::string& file, int width, int height, bool svg);
   /// The texture of a registered in-memory image, made again when it was registered anew.
   Picture memoryPicture(const std::string& path, const std::string& bytes,
-                             std::uint64_t generation);
+                        std::uint64_t generation);
 
   SDL_Renderer* renderer_;
   bool keepPixels_;
