@@ -137,7 +137,7 @@ TEST_F(TintedFrameTest, AFrameOfTintedSpritesIsTheSameAsSdlDrawsIt) {
   // The same objects through SDL alone.
   auto target = ui::RenderTarget::offscreen(1080, 2340);
   ASSERT_NE(target, nullptr);
-  ui::Renderer throughSdl(target->renderer(), target->height());
+  ui::Renderer throughSdl(target->renderer(), target->width(), target->height());
   throughSdl.draw(*engine_);
   const auto expected = target->read(0, 0, 1080, 2340);
   ASSERT_TRUE(expected.has_value());

@@ -41,23 +41,32 @@ PixelBox placeText(const Label& label, const PixelBox& box, float tw, float th) 
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, int frameHeight, SDL_Surface* frame)
+Renderer::Renderer(SDL_Renderer* renderer, int frameWidth, int frameHeight, SDL_Surface* frame)
     : renderer_(renderer),
+      frameWidth_(frameWidth),
       frameHeight_(frameHeight),
       frame_(frame),
       sprites_(renderer, frame != nullptr),
       texts_(renderer, frame != nullptr) {}
 
 void Renderer::draw(Engine& engine) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  clearPending_ = true;
   for (size_t i = 0; i < engine.rootCount(); ++i) drawObject(*engine.root(i), 1.0f);
   if (const InputField* field = InputField::focusedField()) {
     if (field->isActiveAndEnabled()) drawCaret(*field);
   }
+  settleClear(false);
   sprites_.sweep();
   texts_.sweep();
+}
+
+void Renderer::settleClear(bool covering) {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  if (covering) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
 }
 
 PixelBox Renderer::boxOf(const Object& o) const {
@@ -92,6 +101,9 @@ void Renderer::drawImage(const Image& image, const PixelBox& box, float alpha) {
   if (box.w <= 0 || box.h <= 0 || a <= 0) return;
   const SDL_FRect rect = toSdl(box);
   if (image.sprite().empty()) {
+    // An opaque fill over the whole frame (a screen's background) leaves nothing of a clear.
+    settleClear(a >= 1 && rect.x == 0 && rect.y == 0 && rect.w >= frameWidth_ &&
+                rect.h >= frameHeight_);
     SDL_SetRenderDrawBlendMode(renderer_, a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), channel(a));
     SDL_RenderFillRectF(renderer_, &rect);
@@ -100,9 +112,11 @@ void Renderer::drawImage(const Image& image, const PixelBox& box, float alpha) {
   const Picture picture = sprites_.picture(image.sprite(), static_cast<int>(std::lround(box.w)),
                                            static_cast<int>(std::lround(box.h)));
   if (!picture.texture) {
+    settleClear(false);
     drawPlaceholder(box, alpha);
     return;
   }
+  settleClear(false);
   drawPicture(picture, rect, c, a);
 }
 
@@ -143,6 +157,7 @@ void Renderer::drawLabel(const Label& label, const PixelBox& box, float alpha) {
   if (label.text().empty() || a <= 0) return;
   const Picture text = texts_.get(label.shownText(), styleOf(label, box.w));
   if (!text.texture) return;
+  settleClear(false);
   drawPicture(text, toSdl(placeText(label, box, float(text.width), float(text.height))), c, a);
 }
 
@@ -162,6 +177,7 @@ void Renderer::drawCaret(const InputField& field) {
     return rtl ? line.x + full - w : line.x + w;
   };
   const Color c = label->color();
+  settleClear(false);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (field.selectionStart() != field.selectionEnd()) {
     const float x0 = edge(field.selectionStart()), x1 = edge(field.selectionEnd());
