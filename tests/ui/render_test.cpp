@@ -72,6 +72,32 @@ TEST_F(RenderTest, ScreenRectOutsideTheScreenIsNone) {
   EXPECT_TRUE(capture::screenRect(w - 10, h - 10, 10, 10));
 }
 
+TEST_F(RenderTest, AFrameStartsBlackUnlessAnOpaqueFillCoversItFirst) {
+  // Each case draws over a red frame drawn before it; a frame not covered shows black.
+  struct Case {
+    const char* what;
+    Color fill;
+    float x, w;
+    Rgb expected;
+  };
+  const Case cases[] = {
+      {"opaque over the whole frame", {0, 0, 1, 1}, 0, 1080, {0, 0, 255}},
+      {"half transparent", {0, 0, 1, 0.5f}, 0, 1080, {0, 0, 128}},
+      {"not over the whole width", {0, 0, 1, 1}, 10, 1070, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Object* root = canvasRoot();
+    Object* red = filled("Red", root, 0, 0, 1080, 2340, {1, 0, 0, 1});
+    frame();
+    ASSERT_EQ(screenPixel(5, 5), (Rgb{255, 0, 0}));
+    red->setActive(false);
+    filled("Fill", root, c.x, 0, c.w, 2340, c.fill);
+    frame();
+    EXPECT_TRUE(near(screenPixel(5, 5), c.expected, 1)) << c.what << ": " << screenPixel(5, 5);
+    engine_->destroyNow(root);
+  }
+}
+
 TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
   Object* root = canvasRoot();
   auto* label = box("Text", root, 0, 0, 500, 100)->addComponent<Label>();

@@ -54,7 +54,8 @@ std::optional<std::pair<int, int>> Display::parseSize(const std::string& text) {
 
 Display::Display(std::unique_ptr<RenderTarget> target)
     : target_(std::move(target)),
-      renderer_(std::make_unique<Renderer>(target_->renderer(), target_->height())) {}
+      renderer_(std::make_unique<Renderer>(target_->renderer(), target_->width(), target_->height(),
+                                           target_->surface())) {}
 
 Display::~Display() { clearFrameSource(); }
 

@@ -30,6 +30,8 @@ class RenderTarget {
   /// The frame's size in pixels.
   int width() const { return width_; }
   int height() const { return height_; }
+  /// The surface the renderer draws into (headless); null for a window.
+  SDL_Surface* surface() const { return surface_; }
   /// True when frames go to a window.
   bool windowed() const { return window_ != nullptr; }
   /// Aims the renderer at the frame before drawing.

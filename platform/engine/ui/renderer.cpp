@@ -11,6 +11,7 @@
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/label.h"
 #include "platform/engine/ui/screen.h"
+#include "platform/engine/ui/tinted_blend.h"
 
 namespace tivrel::ui {
 namespace {
@@ -40,19 +41,32 @@ PixelBox placeText(const Label& label, const PixelBox& box, float tw, float th) 
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, int frameHeight)
-    : renderer_(renderer), frameHeight_(frameHeight), sprites_(renderer), texts_(renderer) {}
+Renderer::Renderer(SDL_Renderer* renderer, int frameWidth, int frameHeight, SDL_Surface* frame)
+    : renderer_(renderer),
+      frameWidth_(frameWidth),
+      frameHeight_(frameHeight),
+      frame_(frame),
+      sprites_(renderer, frame != nullptr),
+      texts_(renderer, frame != nullptr) {}
 
 void Renderer::draw(Engine& engine) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  clearPending_ = true;
   for (size_t i = 0; i < engine.rootCount(); ++i) drawObject(*engine.root(i), 1.0f);
   if (const InputField* field = InputField::focusedField()) {
     if (field->isActiveAndEnabled()) drawCaret(*field);
   }
+  settleClear(false);
   sprites_.sweep();
   texts_.sweep();
+}
+
+void Renderer::settleClear(bool covering) {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  if (covering) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
 }
 
 PixelBox Renderer::boxOf(const Object& o) const {
@@ -87,20 +101,40 @@ void Renderer::drawImage(const Image& image, const PixelBox& box, float alpha) {
   if (box.w <= 0 || box.h <= 0 || a <= 0) return;
   const SDL_FRect rect = toSdl(box);
   if (image.sprite().empty()) {
+    // An opaque fill over the whole frame (a screen's background) leaves nothing of a clear.
+    settleClear(a >= 1 && rect.x == 0 && rect.y == 0 && rect.w >= frameWidth_ &&
+                rect.h >= frameHeight_);
     SDL_SetRenderDrawBlendMode(renderer_, a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), channel(a));
     SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
-  SDL_Texture* texture = sprites_.texture(image.sprite(), static_cast<int>(std::lround(box.w)),
-                                          static_cast<int>(std::lround(box.h)));
-  if (!texture) {
+  const Picture picture = sprites_.picture(image.sprite(), static_cast<int>(std::lround(box.w)),
+                                           static_cast<int>(std::lround(box.h)));
+  if (!picture.texture) {
+    settleClear(false);
     drawPlaceholder(box, alpha);
     return;
   }
-  SDL_SetTextureColorMod(texture, channel(c.r), channel(c.g), channel(c.b));
-  SDL_SetTextureAlphaMod(texture, channel(a));
-  SDL_RenderCopyF(renderer_, texture, nullptr, &rect);
+  settleClear(false);
+  drawPicture(picture, rect, c, a);
+}
+
+void Renderer::drawPicture(const Picture& picture, const SDL_FRect& rect, const Color& color,
+                           float alpha) {
+  const Tint tint{channel(color.r), channel(color.g), channel(color.b), channel(alpha)};
+  // SDL blends a colour-tinted picture with its general blit, one pixel at a time; the same
+  // arithmetic done here skips transparent pixels and writes opaque ones. The software
+  // renderer places a copy on whole pixels, truncated, and scales it when the sizes differ.
+  const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+  if (frame_ && picture.pixels && (tint.r & tint.g & tint.b) != 255 &&
+      static_cast<int>(rect.w) == picture.width && static_cast<int>(rect.h) == picture.height) {
+    SDL_RenderFlush(renderer_);
+    if (blendTinted(*picture.pixels, *frame_, x, y, tint)) return;
+  }
+  SDL_SetTextureColorMod(picture.texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(picture.texture, tint.a);
+  SDL_RenderCopyF(renderer_, picture.texture, nullptr, &rect);
 }
 
 void Renderer::drawPlaceholder(const PixelBox& box, float alpha) {
@@ -121,12 +155,10 @@ void Renderer::drawLabel(const Label& label, const PixelBox& box, float alpha) {
   const Color c = label.color();
   const float a = c.a * alpha;
   if (label.text().empty() || a <= 0) return;
-  const TextTexture text = texts_.get(label.shownText(), styleOf(label, box.w));
+  const Picture text = texts_.get(label.shownText(), styleOf(label, box.w));
   if (!text.texture) return;
-  const SDL_FRect rect = toSdl(placeText(label, box, float(text.width), float(text.height)));
-  SDL_SetTextureColorMod(text.texture, channel(c.r), channel(c.g), channel(c.b));
-  SDL_SetTextureAlphaMod(text.texture, channel(a));
-  SDL_RenderCopyF(renderer_, text.texture, nullptr, &rect);
+  settleClear(false);
+  drawPicture(text, toSdl(placeText(label, box, float(text.width), float(text.height))), c, a);
 }
 
 void Renderer::drawCaret(const InputField& field) {
@@ -145,6 +177,7 @@ void Renderer::drawCaret(const InputField& field) {
     return rtl ? line.x + full - w : line.x + w;
   };
   const Color c = label->color();
+  settleClear(false);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (field.selectionStart() != field.selectionEnd()) {
     const float x0 = edge(field.selectionStart()), x1 = edge(field.selectionEnd());

@@ -7,9 +7,12 @@
 #include "platform/engine/ui/text_cache.h"
 
 struct SDL_Renderer;
+struct SDL_FRect;
+struct SDL_Surface;
 
 namespace tivrel {
 
+struct Color;
 class Engine;
 class Object;
 class Image;
@@ -25,8 +28,10 @@ struct PixelBox {
 
 class Renderer {
  public:
-  /// Draws into a frame of frameHeight pixels (needed to turn world y into frame y).
-  Renderer(SDL_Renderer* renderer, int frameHeight);
+  /// Draws into a frame of frameWidth x frameHeight pixels (the height turns world y into frame
+  /// y). When the frame is a surface that `renderer` draws into (`frame`, null otherwise),
+  /// tinted pictures are blended into it directly.
+  Renderer(SDL_Renderer* renderer, int frameWidth, int frameHeight, SDL_Surface* frame = nullptr);
 
   /// Clears the frame and draws every root's tree.
   void draw(Engine& engine);
@@ -41,10 +46,16 @@ class Renderer {
   void drawLabel(const Label& label, const PixelBox& box, float alpha);
   void drawCaret(const InputField& field);
   void drawPlaceholder(const PixelBox& box, float alpha);
+  /// Clears the frame unless the first thing drawn in it covers it opaquely (`covering`).
+  void settleClear(bool covering);
+  void drawPicture(const Picture& picture, const SDL_FRect& rect, const Color& color, float alpha);
   PixelBox boxOf(const Object& o) const;
 
   SDL_Renderer* renderer_;
+  int frameWidth_;
   int frameHeight_;
+  bool clearPending_ = false;
+  SDL_Surface* frame_;
   SpriteStore sprites_;
   TextCache texts_;
 };

@@ -65,13 +65,13 @@ void unregisterImageBytes(const std::string& key) {
 }
 
 SpriteStore::~SpriteStore() {
-  for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : entries_) release(entry.picture);
 }
 
-SDL_Texture* SpriteStore::texture(const std::string& path, int width, int height) {
+Picture SpriteStore::picture(const std::string& path, int width, int height) {
   if (auto memory = memoryImages().find(path); memory != memoryImages().end())
-    return memoryTexture(path, memory->second.bytes, memory->second.generation);
-  if (missing_.count(path)) return nullptr;
+    return memoryPicture(path, memory->second.bytes, memory->second.generation);
+  if (missing_.count(path)) return {};
   const std::optional<std::string> file = resolveSprite(path);
   const bool svg = file && isSvg(*file);
   // A bitmap is one texture whatever the size it is drawn at.
@@ -79,23 +79,23 @@ SDL_Texture* SpriteStore::texture(const std::string& path, int width, int height
   if (auto found = entries_.find(key); found != entries_.end()) {
     if (found->second.generation == 0) {
       found->second.used = true;
-      return found->second.texture;
+      return found->second.picture;
     }
     // The key named an in-memory image that has been forgotten since.
-    SDL_DestroyTexture(found->second.texture);
+    release(found->second.picture);
     entries_.erase(found);
   }
-  SDL_Texture* loaded = file ? load(*file, width, height, svg) : nullptr;
-  if (!loaded) {
+  const Picture loaded = file ? load(*file, width, height, svg) : Picture{};
+  if (!loaded.texture) {
     log::warning("[UI] Sprite missing: " + path);
     missing_.insert(path);
-    return nullptr;
+    return {};
   }
   entries_[key] = Entry{loaded, true};
   return loaded;
 }
 
-SDL_Texture* SpriteStore::load(const std::string& file, int width, int height, bool svg) {
+Picture SpriteStore::load(const std::string& file, int width, int height, bool svg) {
   SDL_Surface* surface = nullptr;
   if (svg) {
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
@@ -106,42 +106,33 @@ SDL_Texture* SpriteStore::load(const std::string& file, int width, int height, b
   } else {
     surface = IMG_Load(file.c_str());
   }
-  if (!surface) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
-  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  return texture;
+  return surface ? makePicture(renderer_, surface, keepPixels_) : Picture{};
 }
 
-SDL_Texture* SpriteStore::memoryTexture(const std::string& path, const std::string& bytes,
-                                        std::uint64_t generation) {
+Picture SpriteStore::memoryPicture(const std::string& path, const std::string& bytes,
+                                   std::uint64_t generation) {
   const auto key = std::make_tuple(path, 0, 0);
   if (auto found = entries_.find(key); found != entries_.end()) {
     if (found->second.generation == generation) {
       found->second.used = true;
-      return found->second.texture;
+      return found->second.picture;
     }
-    SDL_DestroyTexture(found->second.texture);
+    release(found->second.picture);
     entries_.erase(found);
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-  if (surface) SDL_FreeSurface(surface);
-  if (!texture) {
-    // Logged once per registration: the entry below remembers the failed one.
-    log::warning("[UI] In-memory image unreadable: " + path);
-  } else {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  }
-  entries_[key] = Entry{texture, true, generation};
-  return texture;
+  const Picture picture = surface ? makePicture(renderer_, surface, keepPixels_) : Picture{};
+  // Logged once per registration: the entry below remembers the failed one.
+  if (!picture.texture) log::warning("[UI] In-memory image unreadable: " + path);
+  entries_[key] = Entry{picture, true, generation};
+  return picture;
 }
 
 void SpriteStore::sweep() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (!it->second.used) {
-      SDL_DestroyTexture(it->second.texture);
+      release(it->second.picture);
       it = entries_.erase(it);
     } else {
       it->second.used = false;

@@ -11,8 +11,7 @@
 #include <string>
 #include <tuple>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "platform/engine/ui/picture.h"
 
 namespace tivrel::ui {
 
@@ -33,13 +32,15 @@ void unregisterImageBytes(const std::string& key);
 
 class SpriteStore {
  public:
-  explicit SpriteStore(SDL_Renderer* renderer) : renderer_(renderer) {}
+  /// Textures for `renderer`, with their pixels too when keepPixels.
+  SpriteStore(SDL_Renderer* renderer, bool keepPixels)
+      : renderer_(renderer), keepPixels_(keepPixels) {}
   ~SpriteStore();
   SpriteStore(const SpriteStore&) = delete;
   SpriteStore& operator=(const SpriteStore&) = delete;
 
-  /// The sprite drawn at width x height pixels; null when it is missing or unreadable.
-  SDL_Texture* texture(const std::string& path, int width, int height);
+  /// The sprite drawn at width x height pixels; no texture when it is missing or unreadable.
+  Picture picture(const std::string& path, int width, int height);
   /// Releases textures not asked for since the last call.
   void sweep();
   /// Textures held now.
@@ -47,17 +48,18 @@ class SpriteStore {
 
  private:
   struct Entry {
-    SDL_Texture* texture = nullptr;
+    Picture picture;
     bool used = true;
     /// For an in-memory image: the registration it was made from.
     std::uint64_t generation = 0;
   };
-  SDL_Texture* load(const std::string& file, int width, int height, bool svg);
+  Picture load(const std::string& file, int width, int height, bool svg);
   /// The texture of a registered in-memory image, made again when it was registered anew.
-  SDL_Texture* memoryTexture(const std::string& path, const std::string& bytes,
-                             std::uint64_t generation);
+  Picture memoryPicture(const std::string& path, const std::string& bytes,
+                        std::uint64_t generation);
 
   SDL_Renderer* renderer_;
+  bool keepPixels_;
   std::map<std::tuple<std::string, int, int>, Entry> entries_;
   std::set<std::string> missing_;
 };

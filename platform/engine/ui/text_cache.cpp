@@ -5,10 +5,10 @@
 namespace tivrel::ui {
 
 TextCache::~TextCache() {
-  for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.text.texture);
+  for (auto& [key, entry] : entries_) release(entry.text);
 }
 
-TextTexture TextCache::get(const std::string& utf8, const TextStyle& style) {
+Picture TextCache::get(const std::string& utf8, const TextStyle& style) {
   Key key{utf8,
           style.pixelSize,
           style.bold,
@@ -19,14 +19,10 @@ TextTexture TextCache::get(const std::string& utf8, const TextStyle& style) {
     found->second.used = true;
     return found->second.text;
   }
-  TextTexture text;
+  Picture text;
   if (SDL_Surface* surface = rasterText(utf8, style)) {
     ++rasterised_;
-    text.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    text.width = surface->w;
-    text.height = surface->h;
-    SDL_FreeSurface(surface);
-    if (text.texture) SDL_SetTextureBlendMode(text.texture, SDL_BLENDMODE_BLEND);
+    text = makePicture(renderer_, surface, keepPixels_);
   }
   entries_[key] = Entry{text, true};
   return text;
@@ -35,7 +31,7 @@ TextTexture TextCache::get(const std::string& utf8, const TextStyle& style) {
 void TextCache::sweep() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (!it->second.used) {
-      SDL_DestroyTexture(it->second.text.texture);
+      release(it->second.text);
       it = entries_.erase(it);
     } else {
       it->second.used = false;

@@ -6,29 +6,22 @@
 #include <string>
 #include <tuple>
 
+#include "platform/engine/ui/picture.h"
 #include "platform/engine/ui/text_raster.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace tivrel::ui {
 
-/// A text's texture and its size in pixels.
-struct TextTexture {
-  SDL_Texture* texture = nullptr;
-  int width = 0;
-  int height = 0;
-};
-
 class TextCache {
  public:
-  explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  /// Textures for `renderer`, with their pixels too when keepPixels.
+  TextCache(SDL_Renderer* renderer, bool keepPixels)
+      : renderer_(renderer), keepPixels_(keepPixels) {}
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
   /// The text's texture (null texture for empty text or without a font).
-  TextTexture get(const std::string& utf8, const TextStyle& style);
+  Picture get(const std::string& utf8, const TextStyle& style);
   /// Releases textures not asked for since the last call.
   void sweep();
   /// Textures held now.
@@ -39,10 +32,11 @@ class TextCache {
  private:
   using Key = std::tuple<std::string, int, bool, int, int, int>;
   struct Entry {
-    TextTexture text;
+    Picture text;
     bool used = true;
   };
   SDL_Renderer* renderer_;
+  bool keepPixels_;
   std::map<Key, Entry> entries_;
   long long rasterised_ = 0;
 };
