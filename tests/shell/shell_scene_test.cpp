@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "Scripts/MusicHandler.h"
 #include "app/game_setup.h"
 #include "platform/desktop/google_signin/desktop_google_signin.h"
 #include "platform/app_info.h"
@@ -41,6 +42,25 @@ class ShellSceneTest : public ShellTest {
     EXPECT_TRUE(shownButton->click()) << name;
   }
 };
+
+// The shipped music player starts the home track and keeps both tracks going past their ends.
+TEST_F(ShellSceneTest, TheShippedMusicLoopsTheHomeAndTheGameTracks) {
+  ASSERT_TRUE(engine.loadSceneNow("SplashScreen")) << engine.lastSceneError();
+  Object* player = engine.findWithTag("Music");
+  ASSERT_NE(player, nullptr);
+  auto* source = player->getComponent<AudioSource>();
+  auto* music = player->getComponent<MusicHandler>();
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(music, nullptr);
+  for (const char* track : {"home", "game"}) {
+    SCOPED_TRACE(track);
+    music->changeMusic(track);
+    EXPECT_EQ(source->clip(), music->musics[track]);
+    EXPECT_TRUE(source->loop());
+    for (int frame = 0; frame < 20 * 60; ++frame) engine.step();  // longer than either track
+    EXPECT_TRUE(source->isPlaying());
+  }
+}
 
 TEST_F(ShellSceneTest, LogOutReturnsToTheSignInButtonsWithOneShell) {
   ASSERT_TRUE(engine.loadSceneNow("SplashScreen")) << engine.lastSceneError();
