@@ -4,32 +4,17 @@
 #include <limits>
 
 #include "Scripts/FirebaseHandler.h"
+#include "Scripts/KeptByUser.h"
 #include "Scripts/Functions.h"
 #include "Scripts/User.h"
 #include "platform/log.h"
-#include "platform/preferences.h"
 
 namespace tivrel {
 namespace {
 
-const char* const kKey = "unsentGames";
 constexpr std::size_t kDroppedCells = 10;  // the two rows two more tries drop
 
-// All users' unsent saves, by user id; an unreadable store is logged and read as empty.
-nlohmann::json allKept() {
-  if (!preferences::has(kKey)) return nlohmann::json::object();
-  auto all = nlohmann::json::parse(preferences::getString(kKey), nullptr, false);
-  if (all.is_object()) return all;
-  log::warning("[FirebaseHandler] The kept unsent games cannot be read; dropping them");
-  return nlohmann::json::object();
-}
-
-void storeAll(const nlohmann::json& all) {
-  if (all.empty())
-    preferences::remove(kKey);
-  else
-    preferences::setString(kKey, all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
+const KeptByUser kKept("unsentGames", "unsent games");
 
 bool isInt32(const nlohmann::json& value) {
   return value.is_number_integer() &&
@@ -76,16 +61,13 @@ nlohmann::json UnsentGames::fields() const {
 }
 
 void UnsentGames::keep(const std::string& userId, const UnsentGames& save) {
-  nlohmann::json all = allKept();
-  all[userId] = save.fields();
-  storeAll(all);
+  kKept.put(userId, save.fields());
 }
 
 std::optional<UnsentGames> UnsentGames::find(const std::string& userId) {
-  nlohmann::json all = allKept();
-  const auto it = all.find(userId);
-  if (it == all.end()) return std::nullopt;
-  const nlohmann::json& kept = *it;
+  const std::optional<nlohmann::json> found = kKept.get(userId);
+  if (!found) return std::nullopt;
+  const nlohmann::json& kept = *found;
   if (kept.is_object() && kept.contains("games") && kept["games"].is_string() &&
       kept.contains("winCount") && isInt32(kept["winCount"]) && kept.contains("comboCount") &&
       isInt32(kept["comboCount"])) {
@@ -98,10 +80,7 @@ std::optional<UnsentGames> UnsentGames::find(const std::string& userId) {
   return std::nullopt;
 }
 
-void UnsentGames::forget(const std::string& userId) {
-  nlohmann::json all = allKept();
-  if (all.erase(userId)) storeAll(all);
-}
+void UnsentGames::forget(const std::string& userId) { kKept.erase(userId); }
 
 void UnsentGames::forgetLanded(const std::string& userId, const UnsentGames& landed) {
   if (find(userId) == landed) forget(userId);

@@ -3,43 +3,22 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "Scripts/KeptByUser.h"
 #include "platform/log.h"
-#include "platform/preferences.h"
 
 namespace tivrel {
 namespace {
 
-const char* const kKey = "unsentStatistics";
-
-// All users' kept steps, by user id; an unreadable store is logged and read as empty.
-nlohmann::json allKept() {
-  if (!preferences::has(kKey)) return nlohmann::json::object();
-  auto all = nlohmann::json::parse(preferences::getString(kKey), nullptr, false);
-  if (all.is_object()) return all;
-  log::warning("[FirebaseHandler] The kept statistics cannot be read; dropping them");
-  return nlohmann::json::object();
-}
-
-void storeAll(const nlohmann::json& all) {
-  if (all.empty())
-    preferences::remove(kKey);
-  else
-    preferences::setString(kKey,
-                           all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
+const KeptByUser kKept("unsentStatistics", "statistics");
 
 // Replaces the kept steps of userId (none: drops the user's entry).
 void storeSteps(const std::string& userId, const std::vector<StatisticStep>& steps) {
-  nlohmann::json all = allKept();
-  if (steps.empty()) {
-    if (!all.erase(userId)) return;
-  } else {
-    nlohmann::json& mine = all[userId] = nlohmann::json::array();
-    for (const StatisticStep& step : steps)
-      mine.push_back(
-          {{"day", step.day}, {"column", step.column}, {"delta", step.delta}, {"key", step.key}});
-  }
-  storeAll(all);
+  if (steps.empty()) return kKept.erase(userId);
+  nlohmann::json mine = nlohmann::json::array();
+  for (const StatisticStep& step : steps)
+    mine.push_back(
+        {{"day", step.day}, {"column", step.column}, {"delta", step.delta}, {"key", step.key}});
+  kKept.put(userId, std::move(mine));
 }
 
 bool isStep(const nlohmann::json& kept) {
@@ -78,9 +57,8 @@ void StatisticStep::keep(const std::string& userId, const std::vector<StatisticS
 }
 
 std::vector<StatisticStep> StatisticStep::find(const std::string& userId) {
-  const nlohmann::json all = allKept();
-  const auto it = all.find(userId);
-  if (it == all.end()) return {};
+  const std::optional<nlohmann::json> it = kKept.get(userId);
+  if (!it) return {};
   std::vector<StatisticStep> steps;
   bool dropped = !it->is_array();
   for (const nlohmann::json& kept : it->is_array() ? *it : nlohmann::json::array()) {

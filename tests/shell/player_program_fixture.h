@@ -24,13 +24,20 @@ class PlayerProgramTest : public ShellProgramTest {
     EXPECT_TRUE(words.has_value());
     return server::drawWordPair(*words, server::gameDay(std::chrono::system_clock::now()));
   }
+  /// Starts the program on this test's data folder (with more options if given), at the game's
+  /// UTC `now`, with a network.
+  std::unique_ptr<Program> startedAt(const std::string& now,
+                                     const std::vector<std::string>& moreArgs = {}) {
+    auto game = start(moreArgs);
+    EXPECT_EQ(ask(*game, "clock " + now), "ok");
+    EXPECT_EQ(ask(*game, "net lan"), "ok");
+    return game;
+  }
   /// Signs a new player up anonymously at the game's UTC `now` and closes the main screen's
   /// first-run information popup; the program started with more options if given.
   std::unique_ptr<Program> signedUpAt(const std::string& now, const std::string& username = "שחקן1",
                                       const std::vector<std::string>& moreArgs = {}) {
-    auto game = start(moreArgs);
-    EXPECT_EQ(ask(*game, "clock " + now), "ok");
-    EXPECT_EQ(ask(*game, "net lan"), "ok");
+    auto game = startedAt(now, moreArgs);
     EXPECT_EQ(ask(*game, "until AnonymousSignInButton"), "ok");
     waitForButtons(*game);
     submitUsername(*game, username);

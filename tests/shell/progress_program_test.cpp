@@ -44,9 +44,7 @@ class ProgressProgramTest : public PlayerProgramTest {
   /// login signs in.
   std::unique_ptr<Program> restart(const std::string& now,
                                    const std::vector<std::string>& moreArgs = {}) {
-    auto game = start(moreArgs);
-    EXPECT_EQ(ask(*game, "clock " + now), "ok");
-    EXPECT_EQ(ask(*game, "net lan"), "ok");
+    auto game = startedAt(now, moreArgs);
     EXPECT_EQ(ask(*game, "until NewGameButton 20"), "ok");
     EXPECT_EQ(ask(*game, "frames 2"), "ok");
     return game;

@@ -17,9 +17,7 @@ class QuietStartProgramTest : public PlayerProgramTest {
  protected:
   /// Starts again at kNextStart, waits for the main screen and quits.
   void startAndQuit() {
-    auto game = start();
-    EXPECT_EQ(ask(*game, std::string("clock ") + kNextStart), "ok");
-    EXPECT_EQ(ask(*game, "net lan"), "ok");
+    auto game = startedAt(kNextStart);
     EXPECT_EQ(ask(*game, "until NewGameButton 20"), "ok");
     EXPECT_EQ(ask(*game, "wait 2"), "ok");
     quit(*game);

@@ -24,10 +24,7 @@ class SavedLoginProgramTest : public PlayerProgramTest {
  protected:
   /// Starts the program again on this test's data folder at kNextStart with a network.
   std::unique_ptr<Program> restart(const std::vector<std::string>& moreArgs = {}) {
-    auto game = start(moreArgs);
-    EXPECT_EQ(ask(*game, std::string("clock ") + kNextStart), "ok");
-    EXPECT_EQ(ask(*game, "net lan"), "ok");
-    return game;
+    return startedAt(kNextStart, moreArgs);
   }
   /// A guest signed up and today's solo word won; the saved login then.
   std::string guestWithAWin(const std::vector<std::string>& moreArgs = {}) {
@@ -95,9 +92,10 @@ TEST_P(UnreadableSessionTest, TheSavedGuestLoginIsNotReplacedByANewAccount) {
   EXPECT_EQ(ask(*game, "text SignInNotRestoredMessage"), "לא הצלחנו לשחזר את ההתחברות הקודמת");
   EXPECT_EQ(ask(*game, "pref SavedLogin"), saved);
   EXPECT_EQ(count(log(*game), "Signed in as"), 0u) << "no account is made";
-  if (damaged)
+  if (damaged) {
     EXPECT_EQ(keptAside("auth-session.json", GetParam().asideAs),
               std::vector<std::string>{*damaged});
+  }
   EXPECT_EQ(ask(*game, "click AnonymousSignInButton"), "ok") << "the sign-in buttons are offered";
   quit(*game);
 }
