@@ -3,9 +3,11 @@
 // kill of the game and a service that is down.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Scripts/FirebaseHandler.h"
@@ -195,8 +197,14 @@ class UnreachableServiceProgramTest : public ProgressProgramTest {
 
 TEST_F(UnreachableServiceProgramTest, ASaveThatFailedIsTriedAgainUntilTheServiceIsBack) {
   auto game = typedWhileTheServiceIsDown();
-  EXPECT_EQ(ask(*game, "wait 4"), "ok");
-  const auto lines = log(*game);  // tried at 0 s, 1 s and 3 s, with pauses that double
+  // Tried at 0 s, 1 s and 3 s of game time, with pauses that double; each failure comes back
+  // in real time, so the game runs until the third try has been given up.
+  std::vector<std::string> lines;
+  for (int step = 0; step < 80 && count(lines, "; trying again in 2 s") == 0; ++step) {
+    EXPECT_EQ(ask(*game, "wait 0.25"), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (std::string& line : log(*game)) lines.push_back(std::move(line));
+  }
   EXPECT_EQ(count(lines, "; trying again in 1 s"), 1u);
   EXPECT_EQ(count(lines, "; trying again in 2 s"), 1u);
   startService();
