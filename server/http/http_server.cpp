@@ -1,12 +1,14 @@
 #include "server/http/http_server.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -45,6 +47,14 @@ std::size_t eventLoopThreads() {
 // Programs the process starts (the game's helpers, the dictionary) do not inherit the socket:
 // an inherited copy of the listening one would keep the port taken after the server stops.
 void keepFromChildren(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
+
+// Whether a socket that a wait said was readable really is: a readiness reported while an
+// earlier read was being made can wake a later wait, and nothing is there to read then.
+bool reallyReadable(tcp::socket& socket) {
+  char byte = 0;
+  const auto peeked = ::recv(socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return peeked >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
 
 // Answers a request that no route takes and that has no body.
 const Route& noRoute() {
@@ -192,6 +202,7 @@ awaitable<void> HttpServer::Impl::serve(std::shared_ptr<Connection> connection) 
       auto either = std::move(idle) || std::move(ready);
       const auto woke = co_await std::move(either);
       if (woke.index() == 0 || std::get<0>(std::get<1>(woke)) || c.stopping) break;
+      if (!reallyReadable(c.stream.socket())) continue;
       c.stream.expires_after(limits.requestTime);
       auto reading = c.stream.async_read_some(buffer.prepare(kReadChunk), kNoThrow);
       auto [error, bytes] = co_await std::move(reading);
@@ -367,7 +378,10 @@ awaitable<bool> HttpServer::Impl::writeStream(Connection& c, unsigned version, R
     auto peerWait = c.stream.socket().async_wait(tcp::socket::wait_read, kNoThrow);
     auto either = std::move(timerWait) || std::move(peerWait);
     const auto which = co_await std::move(either);
-    if (which.index() == 1) co_return false;
+    if (which.index() == 1) {
+      if (reallyReadable(c.stream.socket())) co_return false;
+      continue;
+    }
     heartbeatDue = !c.woken && !std::get<0>(std::get<0>(which));
   }
 }
