@@ -28,6 +28,8 @@ class Clock {
 
 /// UTC now from the running engine's clock (the system clock when no engine runs).
 UtcTime utcNow();
+/// UTC now from the system clock, whatever clock an engine runs on.
+UtcTime systemUtcNow();
 
 /// Wall-clock time; each frame advances game time by the real time elapsed.
 std::unique_ptr<Clock> makeRealClock();

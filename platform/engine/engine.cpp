@@ -64,6 +64,8 @@ Engine& Engine::current() {
 
 bool Engine::exists() { return currentEngine != nullptr; }
 
+UtcTime utcNow() { return Engine::exists() ? Engine::current().clock().utcNow() : systemUtcNow(); }
+
 std::unique_ptr<Object> Engine::makeDetached(std::string name) {
   return std::make_unique<Object>(*this, std::move(name));
 }

@@ -1,6 +1,6 @@
 // POST /v1/accounts/anonymous, /google, /refresh and /signout.
 #include "server/accounts/accounts_impl.h"
-#include "server/accounts/http_reply.h"
+#include "server/http/http_reply.h"
 #include "server/http/rate_limit.h"
 #include "server/http/router.h"
 

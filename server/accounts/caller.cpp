@@ -1,6 +1,6 @@
 // The caller of a request, from its bearer access token.
 #include "server/accounts/accounts.h"
-#include "server/accounts/http_reply.h"
+#include "server/http/http_reply.h"
 
 namespace tivrel::server {
 

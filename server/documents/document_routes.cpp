@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "platform/log.h"
-#include "server/accounts/http_reply.h"
 #include "server/documents/document_access.h"
 #include "server/documents/document_validation.h"
 #include "server/documents/idempotent_increment.h"
+#include "server/http/http_reply.h"
 #include "server/http/router.h"
 #include "server/service_context.h"
 

@@ -1,9 +1,9 @@
 // PUT /v1/files/{path}, GET /v1/files/{path}/url and GET /v1/files/{path}?token=...
 #include <algorithm>
 
-#include "server/accounts/http_reply.h"
 #include "server/accounts/token_text.h"
 #include "server/files/file_paths.h"
+#include "server/http/http_reply.h"
 #include "server/http/router.h"
 
 namespace tivrel::server {

@@ -1,6 +1,6 @@
 // GET /v1/health: the game's start-up check. "ok" only when storage answers.
 #include "platform/log.h"
-#include "server/accounts/http_reply.h"
+#include "server/http/http_reply.h"
 #include "server/http/router.h"
 #include "server/service_context.h"
 

@@ -3,7 +3,7 @@
 // client cannot take the streams of others.
 #include <charconv>
 
-#include "server/accounts/http_reply.h"
+#include "server/http/http_reply.h"
 #include "server/http/keyed_limit.h"
 #include "server/http/router.h"
 #include "server/messages/message_hub.h"

@@ -1,17 +1,16 @@
-// The real and virtual clocks, and UTC now for code that has no clock at hand.
+// The real and virtual clocks, and the system's UTC now.
 #include <algorithm>
 #include <chrono>
 
-#include "platform/engine/engine_core.h"
 #include "platform/time.h"
 
 namespace tivrel {
 
-namespace {
-UtcTime systemNow() {
+UtcTime systemUtcNow() {
   return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
 }
 
+namespace {
 // Game time follows the wall clock; one long stall (a debugger, a suspended window) advances
 // a frame by at most a third of a second so timed waits do not all fire at once. The frame
 // loop's own waits while nothing is due are not stalls: they count in full.
@@ -20,7 +19,7 @@ class RealClock final : public Clock {
   double gameTime() const override { return gameTime_; }
   double deltaTime() const override { return delta_; }
   long long frameCount() const override { return frames_; }
-  UtcTime utcNow() const override { return systemNow(); }
+  UtcTime utcNow() const override { return systemUtcNow(); }
   void beginFrame() override {
     auto now = std::chrono::steady_clock::now();
     if (frames_ > 0) {
@@ -47,9 +46,7 @@ class RealClock final : public Clock {
 
 std::unique_ptr<Clock> makeRealClock() { return std::make_unique<RealClock>(); }
 
-UtcTime utcNow() { return Engine::exists() ? Engine::current().clock().utcNow() : systemNow(); }
-
-VirtualClock::VirtualClock(double frameStep) : step_(frameStep), utcBase_(systemNow()) {}
+VirtualClock::VirtualClock(double frameStep) : step_(frameStep), utcBase_(systemUtcNow()) {}
 
 UtcTime VirtualClock::utcNow() const {
   auto advanced = std::chrono::duration<double>(gameTime_ - utcBaseGameTime_);

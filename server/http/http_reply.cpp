@@ -1,4 +1,4 @@
-#include "server/accounts/http_reply.h"
+#include "server/http/http_reply.h"
 
 namespace tivrel::server {
 
