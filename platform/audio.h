@@ -2,7 +2,7 @@
 // Audio: clips loaded by resource path ("Sounds/pop"), played on audio sources that live on
 // objects. SDL2_mixer underneath (the dummy driver headless). Tests can see what was played.
 //
-// Public contract (implemented in platform/desktop/audio/):
+// Public contract (implemented in platform/engine/audio/):
 // class AudioSource : Component
 //   clip() / setClip(path), loop, volume, playOnAwake
 //   void play(); void pause(); void stop(); bool isPlaying() const
@@ -10,4 +10,4 @@
 // namespace audio
 //   struct Played { std::string clip; const AudioSource* source; float volume; bool oneShot; };
 //   const std::vector<Played>& history(); void clearHistory();   (what was started)
-#include "platform/desktop/audio/audio_source.h"
+#include "platform/engine/audio/audio_source.h"

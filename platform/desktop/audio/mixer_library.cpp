@@ -1,11 +1,11 @@
-#include "platform/desktop/audio/mixer_library.h"
+#include "platform/engine/audio/mixer_library.h"
 
 #include "platform/desktop/shared_library/shared_library.h"
 
-namespace tivrel::desktop {
+namespace tivrel::audio {
 namespace {
 
-bool bindAll(const SharedLibrary& mixer, MixerLibrary& f) {
+bool bindAll(const desktop::SharedLibrary& mixer, MixerLibrary& f) {
   return mixer.bind("Mix_OpenAudio", f.openAudio) && mixer.bind("Mix_CloseAudio", f.closeAudio) &&
          mixer.bind("Mix_QuerySpec", f.querySpec) &&
          mixer.bind("Mix_AllocateChannels", f.allocateChannels) &&
@@ -18,8 +18,8 @@ bool bindAll(const SharedLibrary& mixer, MixerLibrary& f) {
 }  // namespace
 
 const MixerLibrary* mixerLibrary(std::string& whyNot) {
-  static const LoadedFunctions<MixerLibrary> loaded("libSDL2_mixer-2.0.so.0", bindAll);
+  static const desktop::LoadedFunctions<MixerLibrary> loaded("libSDL2_mixer-2.0.so.0", bindAll);
   return loaded.get(whyNot);
 }
 
-}  // namespace tivrel::desktop
+}  // namespace tivrel::audio

@@ -7,7 +7,7 @@
 
 struct Mix_Chunk;
 
-namespace tivrel::desktop {
+namespace tivrel::audio {
 
 /// One started sound on a mixer channel; 0 means "nothing is really playing".
 using VoiceId = std::uint64_t;
@@ -33,4 +33,4 @@ void setVolume(VoiceId voice, float volume);
 void close();
 }  // namespace audiodevice
 
-}  // namespace tivrel::desktop
+}  // namespace tivrel::audio

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/audio/audio_device.h"
+#include "platform/engine/audio/audio_device.h"
 #include "platform/engine/object.h"
 
 namespace tivrel {
 
-namespace desktop {
+namespace audio {
 struct AudioClip;
 }
 
@@ -58,8 +58,8 @@ class AudioSource : public Component {
 
  private:
   struct Voice {
-    desktop::VoiceId id = 0;
-    std::shared_ptr<const desktop::AudioClip> clip;
+    audio::VoiceId id = 0;
+    std::shared_ptr<const audio::AudioClip> clip;
     double startedAt = 0;  // game time, moved on by the time spent paused
     double pausedAt = -1;  // game time of the pause; negative while sounding
     bool loop = false;

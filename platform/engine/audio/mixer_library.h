@@ -1,13 +1,13 @@
 #pragma once
-// SDL2_mixer, loaded when the audio device is first opened rather than with the program: the
-// distribution's mixer links every codec it supports (MIDI synthesis, FLAC, MP3, Opus, Vorbis,
-// tracker modules), a dozen libraries, while the game's sounds are all WAV, which the mixer
-// reads itself. A run that plays no sound never loads any of them.
+// How the audio device reaches SDL2_mixer, which each platform provides: the desktop loads the
+// distribution's mixer when the device first opens rather than with the program (it links every
+// codec it supports, a dozen libraries, while the game's sounds are all WAV, which the mixer
+// reads itself); the web build links its own mixer.
 #include <SDL_mixer.h>
 
 #include <string>
 
-namespace tivrel::desktop {
+namespace tivrel::audio {
 
 /// The mixer functions the audio device uses.
 struct MixerLibrary {
@@ -25,8 +25,8 @@ struct MixerLibrary {
   decltype(&Mix_Volume) volume;
 };
 
-/// The mixer, loaded on the first call; null (with the reason in whyNot) when it or one of its
+/// The mixer, reached on the first call; null (with the reason in whyNot) when it or one of its
 /// functions is missing. Later calls answer the same without trying again.
 const MixerLibrary* mixerLibrary(std::string& whyNot);
 
-}  // namespace tivrel::desktop
+}  // namespace tivrel::audio

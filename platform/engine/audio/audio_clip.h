@@ -5,7 +5,7 @@
 
 struct Mix_Chunk;
 
-namespace tivrel::desktop {
+namespace tivrel::audio {
 
 /// A loaded sound: its samples for the mixer (none when the audio device is closed) and its
 /// length, known either way for WAV files.
@@ -30,4 +30,4 @@ std::shared_ptr<const AudioClip> loadClip(const std::string& resourcePath);
 /// Drops every cached clip (before the device closes).
 void clearClipCache();
 
-}  // namespace tivrel::desktop
+}  // namespace tivrel::audio

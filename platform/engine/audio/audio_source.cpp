@@ -1,8 +1,8 @@
-#include "platform/desktop/audio/audio_source.h"
+#include "platform/engine/audio/audio_source.h"
 
 #include <algorithm>
 
-#include "platform/desktop/audio/audio_clip.h"
+#include "platform/engine/audio/audio_clip.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine_core.h"
 #include "platform/log.h"
@@ -36,7 +36,7 @@ void AudioSource::setClip(const std::string& path) {
 
 void AudioSource::setVolume(float volume) {
   volume_ = std::clamp(volume, 0.0f, 1.0f);
-  for (const auto& v : voices_) desktop::audiodevice::setVolume(v.id, v.volume * volume_);
+  for (const auto& v : voices_) audio::audiodevice::setVolume(v.id, v.volume * volume_);
 }
 
 bool AudioSource::voiceOver(const Voice& v, double now) const {
@@ -56,19 +56,19 @@ void AudioSource::forgetFinished() {
 void AudioSource::haltWhere(bool oneShots, bool clip) {
   std::erase_if(voices_, [&](const Voice& v) {
     bool match = v.oneShot ? oneShots : clip;
-    if (match) desktop::audiodevice::halt(v.id);
+    if (match) audio::audiodevice::halt(v.id);
     return match;
   });
 }
 
 void AudioSource::startVoice(const std::string& path, bool loop, bool oneShot, float volume) {
-  auto clip = desktop::loadClip(path);
+  auto clip = audio::loadClip(path);
   if (!clip) {
     log::warning("[Audio] nothing to play for \"" + path + "\" on " + object().path());
     return;
   }
   Voice v;
-  v.id = desktop::audiodevice::start(clip->chunk, loop, volume * volume_);
+  v.id = audio::audiodevice::start(clip->chunk, loop, volume * volume_);
   v.clip = std::move(clip);
   v.startedAt = gameNow();
   v.loop = loop;
@@ -92,7 +92,7 @@ void AudioSource::play() {
     if (v.pausedAt < 0) continue;
     v.startedAt += now - v.pausedAt;
     v.pausedAt = -1;
-    desktop::audiodevice::resume(v.id);
+    audio::audiodevice::resume(v.id);
   }
   played().push_back({clip_, this, volume_, false});
 }
@@ -103,7 +103,7 @@ void AudioSource::pause() {
   for (auto& v : voices_) {
     if (v.pausedAt >= 0) continue;
     v.pausedAt = now;
-    desktop::audiodevice::pause(v.id);
+    audio::audiodevice::pause(v.id);
   }
 }
 
@@ -143,7 +143,7 @@ void clearHistory() { played().clear(); }
 
 void registerComponents() { registerComponent<AudioSource>("AudioSource"); }
 
-void shutdown() { desktop::audiodevice::close(); }
+void shutdown() { audio::audiodevice::close(); }
 
 }  // namespace audio
 }  // namespace tivrel

@@ -1,14 +1,14 @@
-#include "platform/desktop/audio/audio_clip.h"
+#include "platform/engine/audio/audio_clip.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <map>
 
-#include "platform/desktop/audio/audio_device.h"
+#include "platform/engine/audio/audio_device.h"
 #include "platform/resources.h"
 
-namespace tivrel::desktop {
+namespace tivrel::audio {
 namespace {
 
 std::map<std::string, std::shared_ptr<const AudioClip>>& cache() {
@@ -64,4 +64,4 @@ std::shared_ptr<const AudioClip> loadClip(const std::string& resourcePath) {
 
 void clearClipCache() { cache().clear(); }
 
-}  // namespace tivrel::desktop
+}  // namespace tivrel::audio

@@ -1,4 +1,4 @@
-#include "platform/desktop/audio/audio_device.h"
+#include "platform/engine/audio/audio_device.h"
 
 #include <SDL.h>
 
@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/desktop/audio/audio_clip.h"
-#include "platform/desktop/audio/mixer_library.h"
+#include "platform/engine/audio/audio_clip.h"
+#include "platform/engine/audio/mixer_library.h"
 #include "platform/log.h"
 
-namespace tivrel::desktop::audiodevice {
+namespace tivrel::audio::audiodevice {
 namespace {
 
 constexpr int kRate = 22050;
@@ -146,4 +146,4 @@ void close() {
   d = Device{};
 }
 
-}  // namespace tivrel::desktop::audiodevice
+}  // namespace tivrel::audio::audiodevice
