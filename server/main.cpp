@@ -14,6 +14,7 @@
 #include "server/admin.h"
 #include "server/private_files.h"
 #include "server/server.h"
+#include "server/web_files/web_paths.h"
 
 using namespace tivrel::server;
 
@@ -56,7 +57,9 @@ const char* const kServeUsage =
     "  --signing-key FILE        token signing key shared by instances on one database\n"
     "  --words FILE              the curated word list\n"
     "  --schedule FILE           a word schedule to import at start\n"
-    "  --hspell COMMAND          the dictionary program (default hspell)\n";
+    "  --hspell COMMAND          the dictionary program (default hspell)\n"
+    "  --web-dir DIR             the web game's folder, served at / (default: web beside\n"
+    "                            this program, else the repository's build-web)\n";
 
 // Pulls "--name VALUE" pairs out of args; what is left stays in args.
 std::map<std::string, std::string> takeOptions(std::vector<std::string>& args,
@@ -101,7 +104,7 @@ int serve(std::vector<std::string> args) {
              "--max-connections-per-address", "--max-streams-per-address",
              "--max-streams-per-player", "--sign-ins-per-minute", "--word-checks-per-minute",
              "--request-seconds", "--keep-alive-seconds", "--public-url", "--google-client-id",
-             "--signing-key", "--words", "--schedule", "--hspell"});
+             "--signing-key", "--words", "--schedule", "--hspell", "--web-dir"});
   if (!args.empty()) {
     std::cerr << "unknown argument: " << args.front() << "\n" << kServeUsage;
     return 2;
@@ -146,6 +149,12 @@ int serve(std::vector<std::string> args) {
   config.wordsFile = options["--words"];
   config.scheduleFile = options["--schedule"];
   if (options.count("--hspell")) config.hspellCommand = options["--hspell"];
+  config.webDir = options.count("--web-dir") ? options["--web-dir"] : findDefaultWebFolder();
+  std::error_code noFolder;
+  if (options.count("--web-dir") && !std::filesystem::is_directory(config.webDir, noFolder)) {
+    std::cerr << "--web-dir wants a folder: " << config.webDir << "\n";
+    return 2;
+  }
 
   const std::string logFile = (std::filesystem::path(config.dataDir) / "server.log").string();
   try {

@@ -72,6 +72,7 @@ struct Server::Impl {
     registerFileRoutes(router, *context);
     registerMessageRoutes(router, *context);
     registerWordCheckRoutes(router, *context);
+    registerWebFileRoutes(router, *context);
     http = std::make_unique<http::HttpServer>(std::move(router), transportLimits(config),
                                               config.httpThreads);
     if (!http->listen(config.listenHost, config.port)) {

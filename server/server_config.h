@@ -29,6 +29,7 @@ struct ServerConfig {
   std::string hspellCommand = "hspell";
   std::string wordsFile;        // the curated word list; empty: resources/Words/words.txt
   std::string scheduleFile;     // optional date -> words schedule to import at start
+  std::string webDir;           // the web game's folder, served at "/"; empty: not served
   bool repairDamagedFiles = false;  // a damaged SQLite file or signing key found at start is
                                     // kept aside and replaced; false: the start is refused
 };

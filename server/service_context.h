@@ -40,5 +40,8 @@ void registerFileRoutes(http::Router& router, ServiceContext& context);
 void registerMessageRoutes(http::Router& router, ServiceContext& context);
 void registerWordCheckRoutes(http::Router& router, ServiceContext& context);
 void registerHealthRoutes(http::Router& router, ServiceContext& context);
+/// The web game's files at "/" (nothing when the configuration names no web folder); registered
+/// last, so the routes above keep their paths.
+void registerWebFileRoutes(http::Router& router, ServiceContext& context);
 
 }  // namespace tivrel::server

@@ -1,14 +1,11 @@
 #include "server/words/word_list.h"
 
-#include <linux/limits.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "platform/log.h"
+#include "server/program_folder.h"
 #include "server/words/hebrew_word.h"
 
 namespace tivrel::server {
@@ -79,20 +76,7 @@ std::optional<std::vector<std::string>> loadWordList(const std::string& path) {
   return words;
 }
 
-std::string findDefaultWordList() {
-  char exe[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "";
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::path(std::string(exe, n)).parent_path();
-  for (int up = 0; up <= kParentsSearched && !folder.empty(); ++up) {
-    const auto candidate = folder / kListResource;
-    if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
-    if (folder == folder.parent_path()) break;
-    folder = folder.parent_path();
-  }
-  return "";
-}
+std::string findDefaultWordList() { return findNearProgram(kListResource, kParentsSearched); }
 
 WordPair drawWordPair(const std::vector<std::string>& words, std::chrono::sys_days day) {
   const auto order = fixedShuffle(words.size());

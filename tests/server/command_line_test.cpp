@@ -52,6 +52,7 @@ TEST(CommandLine, AnswersUsageAndRefusesBadArguments) {
       {"serve --listen 127.0.0.1:99999" + data, 2, "HOST:PORT"},
       {"serve --listen 127.0.0.1:0", 2, "--data-dir"},
       {"serve --threads zero" + data, 2, "--threads"},
+      {"serve --web-dir /nonexistent/web" + data, 2, "--web-dir wants a folder"},
       {"show --help", 0, "show COLLECTION ID"},
       {"show settings currentVersion", 2, "--data-dir"},
       {"show" + data + " settings currentVersion", 1, "no document"},

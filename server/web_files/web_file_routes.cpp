@@ -1,0 +1,112 @@
+// GET (and HEAD) of any other path: the web game's files, from the folder the configuration
+// names. Files are sent as they lie on disk: a file's ".gz" sibling, made when the game was
+// built, is sent with Content-Encoding: gzip to a client that accepts it; nothing is
+// compressed per request. Registered after the service's routes, so those keep their paths.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "platform/log.h"
+#include "server/http/json_reply.h"
+#include "server/http/router.h"
+#include "server/service_context.h"
+#include "server/web_files/web_headers.h"
+#include "server/web_files/web_paths.h"
+
+namespace tivrel::server {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file's validator: its size and modification time, so a rebuilt file gets a new one
+// without reading it.
+std::optional<std::string> etagOf(const fs::path& file, bool gzipped) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+  char tag[80];
+  std::snprintf(tag, sizeof tag, "\"%llx-%llx%s\"", static_cast<unsigned long long>(info.st_size),
+                static_cast<unsigned long long>(info.st_mtim.tv_sec) * 1000000000ULL +
+                    static_cast<unsigned long long>(info.st_mtim.tv_nsec),
+                gzipped ? "-gz" : "");
+  return std::string(tag);
+}
+
+std::optional<std::string> contentOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) return std::nullopt;
+  std::string content(static_cast<std::size_t>(size), '\0');
+  if (!in.seekg(0) || !in.read(content.data(), size)) return std::nullopt;
+  return content;
+}
+
+class WebFiles {
+ public:
+  WebFiles(fs::path root, std::string securityPolicy)
+      : root_(std::move(root)), securityPolicy_(std::move(securityPolicy)) {}
+
+  void answer(const http::Request& request, http::Response& response) const {
+    response.setHeader("Content-Security-Policy", securityPolicy_);
+    response.setHeader("X-Content-Type-Options", "nosniff");
+    response.setHeader("Referrer-Policy", "strict-origin-when-cross-origin");
+    const std::string path = request.path == "/" ? "/" + std::string(kWebIndexFile) : request.path;
+    const auto file = webFileFor(root_, path);
+    if (!file) {
+      replyError(response, 404, "no such file");
+      return;
+    }
+    const auto compressed = webFileFor(root_, path + ".gz");
+    if (compressed) response.setHeader("Vary", "Accept-Encoding");
+    const bool gzipped = compressed && acceptsGzip(request.header("Accept-Encoding"));
+    const fs::path& sent = gzipped ? *compressed : *file;
+    const auto etag = etagOf(sent, gzipped);
+    if (!etag) {
+      replyError(response, 404, "no such file");
+      return;
+    }
+    const std::string name = fs::path(path).filename().string();
+    response.setHeader("ETag", *etag);
+    response.setHeader("Cache-Control", webCacheControl(name));
+    if (matchesEtag(request.header("If-None-Match"), *etag)) {
+      response.status = 304;
+      return;
+    }
+    auto content = contentOf(sent);
+    if (!content) {
+      log::error("[WebFiles] cannot read " + sent.string());
+      replyError(response, 500, "the file cannot be read");
+      return;
+    }
+    if (gzipped) response.setHeader("Content-Encoding", "gzip");
+    response.setContent(std::move(*content), webContentType(name));
+  }
+
+ private:
+  const fs::path root_;
+  const std::string securityPolicy_;
+};
+
+}  // namespace
+
+void registerWebFileRoutes(http::Router& router, ServiceContext& context) {
+  if (context.config.webDir.empty()) return;
+  std::error_code error;
+  const auto root = fs::canonical(context.config.webDir, error);
+  if (error || !fs::is_directory(root, error)) {
+    log::error("[WebFiles] the web folder \"" + context.config.webDir +
+               "\" is not a folder; the web game is not served");
+    return;
+  }
+  const auto files =
+      std::make_shared<WebFiles>(root, webSecurityPolicy(context.config.googleIssuer));
+  router.get("/.*", [files](const http::Request& request, http::Response& response) {
+    files->answer(request, response);
+  });
+  log::info("[WebFiles] serving the web game from " + root.string());
+}
+
+}  // namespace tivrel::server
