@@ -1,6 +1,7 @@
 #include "Scripts/GameComponents.h"
 
 #include "Scripts/AppHandler.h"
+#include "Scripts/BoardMessage.h"
 #include "Scripts/Cell.h"
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/GameHandler.h"
@@ -34,6 +35,7 @@ void registerGameComponents() {
   registerComponent<MainHandler>("MainHandler");
   registerComponent<UiHandler>("UiHandler");
   registerComponent<Spinner>("Spinner");
+  registerComponent<BoardMessage>("BoardMessage");
   registerComponent<SettingsHandler>("SettingsHandler");
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Scripts/AppHandler.h"
+#include "Scripts/BoardMessage.h"
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
@@ -523,12 +524,14 @@ void GameHandler::wordNotExist() {
   if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
     face->setColor(Color{1, 0, 0, 1});
   ChangeEnterKeyText(kNoSuchWordText);
+  if (BoardMessage* message = BoardMessage::find()) message->show(kNoSuchWordText);
 }
 
 void GameHandler::wordNotChecked() {
   if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
     face->setColor(Functions::HexToColor("#FFB800FF"));
   ChangeEnterKeyText(kCheckFailedText);
+  if (BoardMessage* message = BoardMessage::find()) message->show(kCheckFailedText);
   // A new check is a new wait for the service, so it shows the loading look again.
   enterKeyDisable = false;
 }

@@ -108,7 +108,7 @@ class UiHandler : public Component {
   void saveAppleUsername(InputField* inputField);
   /// `saveUsername` for an anonymous sign-in.
   void saveAnonymousUsername(InputField* inputField);
-  /// Shows the input background in its editing look.
+  /// Gives the settings screen's username edit box (of the theme shown) its editing look.
   void startEditUsername();
   /// Closes the sign-up popup and makes the sign-in buttons clickable again.
   void closeUsernamePopup();

@@ -149,7 +149,9 @@ void UiHandler::saveAnonymousUsername(InputField* inputField) {
 }
 
 void UiHandler::startEditUsername() {
-  setSprite("editUsername", "Images/SplashScreen/Light/enterUsernameGreen");
+  // The settings screen's edit box of the theme shown: the other theme's root is inactive, so
+  // the lookup by name finds the shown one.
+  setSprite("EditUsername", "Images/SplashScreen/Light/enterUsernameGreen");
 }
 
 void UiHandler::closeUsernamePopup() {

@@ -57,5 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
                                       "light", "Images/SettingsScene/Light/switchOn"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/// The router's edit-box command, in the theme shown.
+class EditUsernameCommandTest : public SettingsScreenTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EditUsernameCommandTest, GivesTheShownEditBoxItsEditingLook) {
+  openSettings(GetParam(), false);
+  ASSERT_EQ(spriteOf("EditUsername"), "Images/SettingsScene/Light/editUsernameBlack");
+  UiHandler* router = shown("UI").getComponent<UiHandler>();
+  ASSERT_NE(router, nullptr);
+  router->startEditUsername();
+  EXPECT_EQ(spriteOf("EditUsername"), "Images/SplashScreen/Light/enterUsernameGreen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, EditUsernameCommandTest, ::testing::Values("light", "dark"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace tivrel::testing
