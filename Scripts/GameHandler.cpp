@@ -406,10 +406,7 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
   UpdateLettersState();
   if (guess == *word) {
     gameState->GameStatus = GameStatus::WIN;
-    if (appHandler && appHandler->user) {
-      ++appHandler->user->winCount;
-      ++appHandler->user->comboCount;
-    }
+    if (appHandler && appHandler->user) appHandler->user->countGameEnd(*gameState);
     if (gameState->gameName == soloGameName) games->ad.GameStatus = GameStatus::NOT_STARTED;
     // Saved before the outcome's statistic is recorded, so the two never disagree.
     saveProgress();
@@ -417,8 +414,10 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
     return;
   }
   IncreaseRow();
-  if (gameState->CurrentRow >= kRows && !gameState->twoMoreTries)
+  if (gameState->CurrentRow >= kRows && !gameState->twoMoreTries) {
     gameState->GameStatus = GameStatus::LOSE;
+    if (appHandler && appHandler->user) appHandler->user->countGameEnd(*gameState);
+  }
   saveProgress();
   if (gameState->CurrentRow < kRows) return;
   if (gameState->twoMoreTries) {
