@@ -12,6 +12,7 @@
 #include "Scripts/Row.h"
 #include "Scripts/SettingsHandler.h"
 #include "Scripts/SoundHandler.h"
+#include "Scripts/StatsCard.h"
 #include "Scripts/Spinner.h"
 #include "Scripts/Tries.h"
 #include "Scripts/UiHandler.h"
@@ -35,6 +36,7 @@ void registerGameComponents() {
   registerComponent<UiHandler>("UiHandler");
   registerComponent<Spinner>("Spinner");
   registerComponent<SettingsHandler>("SettingsHandler");
+  registerComponent<StatsCard>("StatsCard");
 }
 
 }  // namespace tivrel

@@ -7,6 +7,7 @@
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/StatsCard.h"
 #include "Scripts/User.h"
 #include "platform/crypto.h"
 #include "platform/http.h"
@@ -597,6 +598,9 @@ Routine GameHandler::handlePopup(std::string type, float delay, bool value,
     if (value && type == "Lose")
       if (Object* more = Functions::GetChildWithName(popup, "TwoMoreTriesButton"))
         more->setActive(canAddTwoMoreTries());
+    if (value && gameState && appHandler && appHandler->user)
+      if (StatsCard* card = popup->getComponentInChildren<StatsCard>(true))
+        card->show(*appHandler->user, gameState);
     if (value) {
       if (type == "Win") Functions::playWin(0.3f);
       if (type == "Lose" || (type == "LoseReveal" && !firstTime)) Functions::playLose(0.05f);
