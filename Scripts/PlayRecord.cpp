@@ -72,8 +72,7 @@ void PlayRecord::writeTo(nlohmann::json& fields) const {
   fields[kWinsByRowKey] = winsByRow;
 }
 
-PlayRecord PlayRecord::readFrom(const nlohmann::json& fields, std::int32_t winCount,
-                                std::int32_t comboCount) {
+PlayRecord PlayRecord::read(const nlohmann::json& fields) {
   PlayRecord record;
   if (fields.is_object()) {
     if (const auto* played = found(fields, kPlayedKey, isCount))
@@ -83,7 +82,6 @@ PlayRecord PlayRecord::readFrom(const nlohmann::json& fields, std::int32_t winCo
     if (const auto* rows = found(fields, kWinsByRowKey, isRows))
       for (std::size_t i = 0; i < kWinRows; ++i) record.winsByRow[i] = (*rows)[i].get<std::int32_t>();
   }
-  record.fitTo(winCount, comboCount);
   return record;
 }
 

@@ -42,11 +42,11 @@ struct PlayRecord {
 
   /// The record's keys, added to `fields`.
   void writeTo(nlohmann::json& fields) const;
-  /// The record kept in document `fields`, fitted to its wins and combo. An absent key (or one
-  /// whose value is not of its kind, which is logged) starts from what the document does say:
-  /// played from the wins, the best combo from the combo, and no wins by row.
-  static PlayRecord readFrom(const nlohmann::json& fields, std::int32_t winCount,
-                             std::int32_t comboCount);
+  /// The record kept in `fields` as it is there: an absent key (or one whose value is not of
+  /// its kind, which is logged) reads as 0. A document's record is then fitted to its wins and
+  /// combo, so that one written before the keys starts from what it does say: played from the
+  /// wins, the best combo from the combo, and no wins by row.
+  static PlayRecord read(const nlohmann::json& fields);
   /// True when `fields` hold all three keys with values of their kinds.
   static bool isIn(const nlohmann::json& fields);
 

@@ -52,8 +52,11 @@ std::array<std::size_t, 4> progress(const Games& games) {
 }  // namespace
 
 UnsentGames UnsentGames::of(const User& user) {
+  // The stored record agrees with the stored counters.
+  PlayRecord record = user.record;
+  record.fitTo(user.winCount, user.comboCount);
   return {FirebaseHandler::ConvertToGamesJson(user.games).ToJson(), user.winCount,
-          user.comboCount, user.record};
+          user.comboCount, record};
 }
 
 nlohmann::json UnsentGames::fields() const {
@@ -75,7 +78,7 @@ std::optional<UnsentGames> UnsentGames::find(const std::string& userId) {
       isInt32(kept["comboCount"])) {
     UnsentGames save{kept["games"].get<std::string>(), kept["winCount"].get<std::int32_t>(),
                      kept["comboCount"].get<std::int32_t>()};
-    if (PlayRecord::isIn(kept)) save.record = PlayRecord::readFrom(kept, save.winCount, save.comboCount);
+    if (PlayRecord::isIn(kept)) save.record = PlayRecord::read(kept);
     return save;
   }
   log::warning("[FirebaseHandler] The kept unsent games of user " + userId +
