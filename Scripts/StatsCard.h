@@ -33,7 +33,6 @@ class StatsCard : public Component {
 
     /// The numbers of `user`, with the bar `highlighted` marked.
     static Numbers of(const User& user, std::optional<std::size_t> highlighted);
-    bool operator==(const Numbers&) const = default;
   };
 
   /// The labels under the bars, right to left: the board's rows, then the two more tries.
