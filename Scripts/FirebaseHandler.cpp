@@ -210,6 +210,8 @@ User FirebaseHandler::FromFirestoreDocument(const nlohmann::json& fields, UtcTim
             documentString(fields, "emailAddress"), documentString(fields, "profileImage"), now);
   user.winCount = documentInteger(fields, "winCount", int32Min, int32Max);
   user.comboCount = documentInteger(fields, "comboCount", int32Min, int32Max);
+  user.record = PlayRecord::read(fields);
+  user.record.fitTo(user.winCount, user.comboCount);
   const Json& games = documentValue(fields, "games");
   if (!games.is_null() && !games.is_string()) {
     failUserDocument("games", "is neither a string nor null");

@@ -186,7 +186,8 @@ class FirebaseHandler : public Component {
   /// minLength > 0 and minLength > maxLength - 2, where it might never end.
   std::string GenerateRandomString(std::int32_t minLength, std::int32_t maxLength);
 
-  /// Writes "games", "winCount" and "comboCount" of the user's existing document; returns at
+  /// Writes "games", "winCount", "comboCount" and the play record's keys (games played, best
+  /// combo, wins by row) of the user's existing document; returns at
   /// once. The save is kept on the device until it has landed; a failure is logged and tried
   /// again (1 s, doubling up to 60 s) with the newest save by then, while its user is signed
   /// in. Saves land in the order they were made. A user deleted during this run is not written.

@@ -53,6 +53,8 @@ bool FirebaseHandler::ResumeUnsentGames(User& user) {
   user.games = std::move(games);
   user.winCount = kept->winCount;
   user.comboCount = kept->comboCount;
+  user.record = kept->record.value_or(user.record);
+  user.record.fitTo(user.winCount, user.comboCount);
   SaveGamesToUser(user);
   return true;
 }

@@ -13,6 +13,7 @@
 #include "Scripts/Row.h"
 #include "Scripts/SettingsHandler.h"
 #include "Scripts/SoundHandler.h"
+#include "Scripts/StatsCard.h"
 #include "Scripts/Spinner.h"
 #include "Scripts/Tries.h"
 #include "Scripts/UiHandler.h"
@@ -37,6 +38,7 @@ void registerGameComponents() {
   registerComponent<Spinner>("Spinner");
   registerComponent<BoardMessage>("BoardMessage");
   registerComponent<SettingsHandler>("SettingsHandler");
+  registerComponent<StatsCard>("StatsCard");
 }
 
 }  // namespace tivrel

@@ -8,6 +8,7 @@
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/StatsCard.h"
 #include "Scripts/User.h"
 #include "platform/crypto.h"
 #include "platform/http.h"
@@ -407,10 +408,7 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
   UpdateLettersState();
   if (guess == *word) {
     gameState->GameStatus = GameStatus::WIN;
-    if (appHandler && appHandler->user) {
-      ++appHandler->user->winCount;
-      ++appHandler->user->comboCount;
-    }
+    if (appHandler && appHandler->user) appHandler->user->countGameEnd(*gameState);
     if (gameState->gameName == soloGameName) games->ad.GameStatus = GameStatus::NOT_STARTED;
     // Saved before the outcome's statistic is recorded, so the two never disagree.
     saveProgress();
@@ -418,8 +416,10 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
     return;
   }
   IncreaseRow();
-  if (gameState->CurrentRow >= kRows && !gameState->twoMoreTries)
+  if (gameState->CurrentRow >= kRows && !gameState->twoMoreTries) {
     gameState->GameStatus = GameStatus::LOSE;
+    if (appHandler && appHandler->user) appHandler->user->countGameEnd(*gameState);
+  }
   saveProgress();
   if (gameState->CurrentRow < kRows) return;
   if (gameState->twoMoreTries) {
@@ -601,6 +601,9 @@ Routine GameHandler::handlePopup(std::string type, float delay, bool value,
     if (value && type == "Lose")
       if (Object* more = Functions::GetChildWithName(popup, "TwoMoreTriesButton"))
         more->setActive(canAddTwoMoreTries());
+    if (value && gameState && appHandler && appHandler->user)
+      if (StatsCard* card = popup->getComponentInChildren<StatsCard>(true))
+        card->show(*appHandler->user, gameState);
     if (value) {
       if (type == "Win") Functions::playWin(0.3f);
       if (type == "Lose" || (type == "LoseReveal" && !firstTime)) Functions::playLose(0.05f);

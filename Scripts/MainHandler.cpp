@@ -7,6 +7,7 @@
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/StatsCard.h"
 #include "Scripts/UserPictureView.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -195,8 +196,11 @@ void MainHandler::HandleProfilePopup(const std::optional<UserPicture>& image) {
       missing(std::string(name) + " in the profile popup");
   };
   setLabel("UsernameText", Functions::ReverseIfEnglishLettersOnly(user->username.value_or("")));
-  setLabel("WinsCount", std::to_string(user->winCount));
-  setLabel("ComboCount", std::to_string(user->comboCount));
+  StatsCard* card = popup->getComponentInChildren<StatsCard>(true);
+  if (!card) return missing("the statistics card in the profile popup");
+  // The card marks the bar of today's latest finished game, when it was won.
+  const std::optional<std::string> latest = user->games.getPreviousGame();
+  card->show(*user, !latest ? nullptr : *latest == "ad" ? &user->games.ad : &user->games.solo);
 }
 
 void MainHandler::showInfoPopup() {

@@ -77,7 +77,8 @@ class MainHandler : public Component {
   void hideInfoPopup();
   /// Puts the user's picture on the screen's profile button.
   void OnImageLoaded(const UserPicture& sprite);
-  /// Fills the profile popup: the picture (when there is one), username, wins and combo.
+  /// Fills the profile popup: the picture (when there is one), the username and the statistics
+  /// card, with the bar of today's latest finished game marked when it was won.
   void HandleProfilePopup(const std::optional<UserPicture>& image);
   /// Gives `NewGameButton` the new-game or the continue sprite of the current theme.
   void HandleNewOrContinueButton();

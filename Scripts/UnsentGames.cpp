@@ -52,12 +52,17 @@ std::array<std::size_t, 4> progress(const Games& games) {
 }  // namespace
 
 UnsentGames UnsentGames::of(const User& user) {
+  // The stored record agrees with the stored counters.
+  PlayRecord record = user.record;
+  record.fitTo(user.winCount, user.comboCount);
   return {FirebaseHandler::ConvertToGamesJson(user.games).ToJson(), user.winCount,
-          user.comboCount};
+          user.comboCount, record};
 }
 
 nlohmann::json UnsentGames::fields() const {
-  return {{"games", games}, {"winCount", winCount}, {"comboCount", comboCount}};
+  nlohmann::json fields{{"games", games}, {"winCount", winCount}, {"comboCount", comboCount}};
+  if (record) record->writeTo(fields);
+  return fields;
 }
 
 void UnsentGames::keep(const std::string& userId, const UnsentGames& save) {
@@ -71,8 +76,10 @@ std::optional<UnsentGames> UnsentGames::find(const std::string& userId) {
   if (kept.is_object() && kept.contains("games") && kept["games"].is_string() &&
       kept.contains("winCount") && isInt32(kept["winCount"]) && kept.contains("comboCount") &&
       isInt32(kept["comboCount"])) {
-    return UnsentGames{kept["games"].get<std::string>(), kept["winCount"].get<std::int32_t>(),
-                       kept["comboCount"].get<std::int32_t>()};
+    UnsentGames save{kept["games"].get<std::string>(), kept["winCount"].get<std::int32_t>(),
+                     kept["comboCount"].get<std::int32_t>()};
+    if (PlayRecord::isIn(kept)) save.record = PlayRecord::read(kept);
+    return save;
   }
   log::warning("[FirebaseHandler] The kept unsent games of user " + userId +
                " cannot be read; dropping them");

@@ -9,21 +9,26 @@
 #include <nlohmann/json.hpp>
 
 #include "Scripts/GameState.h"
+#include "Scripts/PlayRecord.h"
 
 namespace tivrel {
 
 class User;
 
-/// One user's unsent save: the three fields of the user document a save writes.
+/// One user's unsent save: the fields of the user document a save writes.
 struct UnsentGames {
   /// The games text.
   std::string games;
   std::int32_t winCount = 0;
   std::int32_t comboCount = 0;
+  /// Games played, best combo and wins by row; none in a save kept by a program that did not
+  /// keep them.
+  std::optional<PlayRecord> record;
 
   /// The save of `user` now.
   static UnsentGames of(const User& user);
-  /// The fields of the update that stores it: "games", "winCount", "comboCount".
+  /// The fields of the update that stores it: "games", "winCount", "comboCount" and, when
+  /// there is a record, its keys.
   nlohmann::json fields() const;
   /// Field-by-field equality.
   bool operator==(const UnsentGames&) const = default;

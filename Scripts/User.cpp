@@ -1,5 +1,6 @@
 #include "Scripts/User.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
@@ -23,6 +24,18 @@ User::User(tivrel::loginType loginType, std::string id, std::optional<std::strin
       profileImage(std::move(profileImage)),
       loginType(loginType) {
   games.Date = Functions::GetCurrentFormattedDate("dd/MM/yyyy", now);
+}
+
+void User::countGameEnd(const GameState& game) {
+  if (game.GameStatus == GameStatus::WIN) {
+    ++winCount;
+    ++comboCount;
+    if (const auto row = PlayRecord::winRow(game)) ++record.winsByRow[*row];
+    record.bestComboCount = std::max(record.bestComboCount, comboCount);
+  } else if (game.GameStatus != GameStatus::LOSE) {
+    return;
+  }
+  if (!game.twoMoreTries) ++record.playedCount;
 }
 
 std::string SavedLogin::ToJson() const {

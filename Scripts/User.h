@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Scripts/GameState.h"
+#include "Scripts/PlayRecord.h"
 #include "Scripts/UserPicture.h"
 #include "platform/engine.h"
 #include "platform/time.h"
@@ -62,6 +63,13 @@ class User : public std::enable_shared_from_this<User> {
   std::int32_t winCount = 0;
   /// The current run of daily wins.
   std::int32_t comboCount = 0;
+  /// Games played, the best combo and the wins by row.
+  PlayRecord record;
+
+  /// Counts a game that has just ended, as it ended: a win adds one to the wins, the combo and
+  /// the row it was won on; a game counts as played once, at its win or at its loss on the
+  /// sixth row (not again at the end of two more tries).
+  void countGameEnd(const GameState& game);
 
   /// Fetches `profileImage` with a routine run on `component`, keeps it in `userImage` and then
   /// calls `onImageLoaded`; a picture that cannot be fetched is logged and `onImageLoaded` is

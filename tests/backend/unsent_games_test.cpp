@@ -96,5 +96,34 @@ TEST_F(UnsentGamesTest, SavesLandInTheOrderTheyWereMadeAndTheNewestStays) {
   EXPECT_EQ((*stored("users", user.id))["winCount"], 20) << "no older save landed after it";
 }
 
+TEST_F(UnsentGamesTest, ASaveKeptWithoutThePlayRecordKeepsTheUsersOwn) {
+  FirebaseHandler& backend = startBackend();
+  User& user = signedInGuest(backend);
+  user.winCount = 2;
+  user.record = {4, 2, {1, 1, 0, 0, 0, 0, 0, 0}};
+  User kept = user;
+  kept.games.solo.GameStatus = GameStatus::NORMAL_PLAYABLE;
+  kept.games.solo.Tries.assign(5, "א");
+  kept.games.solo.Indicators.assign(5, 0);
+  kept.games.solo.CurrentRow = 1;
+  kept.winCount = 3;
+  // As a program that did not keep the record left it.
+  UnsentGames older = UnsentGames::of(kept);
+  older.record.reset();
+  UnsentGames::keep(user.id, older);
+
+  ASSERT_TRUE(backend.ResumeUnsentGames(user));
+  EXPECT_EQ(user.winCount, 3);
+  EXPECT_EQ(user.record, (PlayRecord{4, 2, {1, 1, 0, 0, 0, 0, 0, 0}}));
+  std::optional<nlohmann::json> document;
+  stepUntil([&] {
+    document = stored("users", user.id);
+    return document && (*document)["winCount"] == 3;
+  });
+  ASSERT_TRUE(document);
+  EXPECT_EQ((*document)["playedCount"], 4);
+  EXPECT_EQ((*document)["winsByRow"], nlohmann::json::array({1, 1, 0, 0, 0, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace tivrel::testing

@@ -181,6 +181,12 @@ class UnreachableServiceProgramTest : public ProgressProgramTest {
     ADD_FAILURE() << "the stored solo game never held " << letters << " letters";
   }
 
+  /// The player's user document as the service stores it.
+  std::optional<nlohmann::json> storedUser() {
+    auto storage = server::openSqliteStorage((serviceDir_.path() / "tivrel.sqlite3").string());
+    return storage->get("users", userId_);
+  }
+
   /// The day's count of solo wins within six tries as the service stores it (-1: no document).
   int storedSoloWins(const std::string& day) {
     auto storage = server::openSqliteStorage((serviceDir_.path() / "tivrel.sqlite3").string());
@@ -253,6 +259,46 @@ TEST_F(UnreachableServiceProgramTest, AWinWhoseStatisticNeverLandedCountsOnceAft
   // Any further try of the step would have come by now.
   EXPECT_EQ(ask(*game, "wait 5"), "ok");
   EXPECT_EQ(storedSoloWins("10-3-2025"), 1);
+  quit(*game);
+}
+
+TEST_F(UnreachableServiceProgramTest, AWinWhoseSaveFailedIsCountedOnceWhenTheRetryLands) {
+  const auto [solo, other] = soloAndAnother();
+  RunningService checker([](server::ServerConfig& config) {
+    config.wordsFile = std::string(TIVREL_RESOURCES) + "/Words/words.txt";
+  });
+  startService();
+  std::vector<std::string> args = serverArgs();
+  args.insert(args.end(), {"--nikud-url", checker.baseUrl()});
+  auto game = signedUpAt("2025-03-10T12:00:00Z", "שחקן1", args);
+  userId_ = SavedLogin::FromJson(ask(*game, "pref SavedLogin")).userId;
+  openGame(*game);
+  typeWord(*game, solo, 0);
+  stopService();
+  EXPECT_EQ(ask(*game, "click EnterKey"), "ok");
+  EXPECT_EQ(ask(*game, "until WinPopup 20"), "ok");
+  std::vector<std::string> lines;
+  for (int step = 0; step < 80 && count(lines, "; trying again in 2 s") == 0; ++step) {
+    EXPECT_EQ(ask(*game, "wait 0.25"), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (std::string& line : log(*game)) lines.push_back(std::move(line));
+  }
+  EXPECT_GE(count(lines, "Error updating games: "), 2u) << "the save failed and was tried again";
+  startService();
+  std::optional<nlohmann::json> user;
+  for (int i = 0; i < 130; ++i) {
+    user = storedUser();
+    if (user && user->contains("playedCount")) break;
+    ask(*game, "wait 1");
+  }
+  ASSERT_TRUE(user && user->contains("playedCount")) << "the save never landed";
+  EXPECT_EQ(ask(*game, "wait 5"), "ok");
+  user = storedUser();
+  EXPECT_EQ((*user)["winCount"], 1);
+  EXPECT_EQ((*user)["playedCount"], 1);
+  EXPECT_EQ((*user)["bestComboCount"], 1);
+  EXPECT_EQ((*user)["winsByRow"], nlohmann::json::array({1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ask(*game, "text PlayedCount"), "1") << "the win popup's card";
   quit(*game);
 }
 
