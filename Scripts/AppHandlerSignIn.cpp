@@ -70,6 +70,7 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     while (*signInRunning_) co_await nextFrame();
   }
   auto slot = std::make_shared<SignInSlot>(signInRunning_);
+  ShowSignInFailure("");
   const bool submittedFromPopup = username.has_value();
   Task<std::shared_ptr<User>> task = SignInFirebaseUser(loginType, std::move(username));
   Result<std::shared_ptr<User>> result = co_await task;
@@ -86,6 +87,7 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     // A failed sign-up closes its popup, whose save button has given up its action, so
     // that the sign-in buttons are what the player sees again.
     if (submittedFromPopup) Functions::toggleAllChildrenOfTag("SignInPopup", false);
+    TellSignInFailure(loginType);
     co_return;
   }
   user = result.value();
