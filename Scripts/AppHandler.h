@@ -176,6 +176,11 @@ class AppHandler : public Component {
   static void OfferSignInRetry();
   /// Shows the notice that the saved sign-in could not be restored.
   static void ShowSignInNotRestored();
+  /// Tells on the sign-in screen why a Google or Apple sign-in failed, unless the username
+  /// popup is what the player sees.
+  void TellSignInFailure(tivrel::loginType loginType);
+  /// Shows the sign-in failure line with this text; empty hides it.
+  static void ShowSignInFailure(const std::string& line);
   void setErrorLogin(const std::string& error);
 
   Task<std::shared_ptr<User>> SignInFirebaseUser(tivrel::loginType loginType,

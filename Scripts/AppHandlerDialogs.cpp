@@ -13,6 +13,7 @@
 #include "Scripts/AppHandler.h"
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/PopupQueue.h"
 #include "platform/app_info.h"
 #include "platform/java_bridge.h"
 #include "platform/log.h"
@@ -137,7 +138,7 @@ void AppHandler::ShowForceUpdateDialog() {
     log::error("[AppHandler] No \"NewVersionPopup\" in this scene");
     return;
   }
-  Functions::toggleAllChildrenOfObject(popup, true);
+  PopupQueue::open(popup, PopupShows::Children);
 }
 
 void AppHandler::AskForRating() {

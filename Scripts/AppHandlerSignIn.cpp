@@ -9,6 +9,7 @@
 #include "Scripts/AppHandler.h"
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/PopupQueue.h"
 #include "Scripts/UiHandler.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -70,6 +71,7 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     while (*signInRunning_) co_await nextFrame();
   }
   auto slot = std::make_shared<SignInSlot>(signInRunning_);
+  ShowSignInFailure("");
   const bool submittedFromPopup = username.has_value();
   Task<std::shared_ptr<User>> task = SignInFirebaseUser(loginType, std::move(username));
   Result<std::shared_ptr<User>> result = co_await task;
@@ -85,7 +87,9 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     TurnOnSignInButtons();
     // A failed sign-up closes its popup, whose save button has given up its action, so
     // that the sign-in buttons are what the player sees again.
-    if (submittedFromPopup) Functions::toggleAllChildrenOfTag("SignInPopup", false);
+    if (submittedFromPopup)
+      PopupQueue::close(Engine::current().findWithTag("SignInPopup"), PopupShows::Children);
+    TellSignInFailure(loginType);
     co_return;
   }
   user = result.value();
@@ -202,7 +206,7 @@ void AppHandler::ShowUsernamePopup(tivrel::loginType loginType) {
     log::error("[FirebaseSignIn] No username popup tagged \"SignInPopup\" in this scene");
     return;
   }
-  Functions::toggleAllChildrenOfObject(popup, true);
+  PopupQueue::open(popup, PopupShows::Children);
   step("2");
   Object* router = Engine::current().findByName("UI");
   Ref<UiHandler> ui(router ? router->getComponent<UiHandler>() : nullptr);

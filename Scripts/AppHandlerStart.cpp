@@ -9,6 +9,7 @@
 #include "Scripts/AppHandler.h"
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/SignInFailureLine.h"
 #include "platform/app_info.h"
 #include "platform/log.h"
 #include "platform/permissions.h"
@@ -214,6 +215,7 @@ void AppHandler::SavedLoginFailed(const SavedLogin& saved) {
       !(firebase && firebase->GoogleAccountHeld());
   if (usernamePopupOpen() || googleGivenUp) {
     TurnOnSignInButtons();
+    TellSignInFailure(static_cast<tivrel::loginType>(saved.loginType));
     return;
   }
   if (HoldsSavedSession(saved)) {
@@ -226,6 +228,21 @@ void AppHandler::SavedLoginFailed(const SavedLogin& saved) {
                " could not be restored: its session is gone or was refused");
   ShowSignInNotRestored();
   TurnOnSignInButtons();
+}
+
+void AppHandler::TellSignInFailure(tivrel::loginType loginType) {
+  if (usernamePopupOpen()) return;
+  FirebaseHandler* backend = FirebaseHandler::Instance();
+  ShowSignInFailure(signInFailureLine(loginType, backend ? backend->ProviderFailure() : ""));
+}
+
+void AppHandler::ShowSignInFailure(const std::string& line) {
+  Object* holder = Engine::current().findWithTag("SignInFailure");
+  Object* message = holder ? Functions::GetChildWithName(holder, "SignInFailureMessage") : nullptr;
+  Label* label = message ? message->getComponent<Label>() : nullptr;
+  if (!label) return;
+  label->setText(line);
+  message->setActive(!line.empty());
 }
 
 void AppHandler::OfferSignInRetry() {

@@ -181,6 +181,14 @@ class FirebaseHandler : public Component {
   /// True while the Google sign-in client holds the account of its last sign-in (a sign-in
   /// the player gave up, or that the client failed, leaves none).
   bool GoogleAccountHeld() const;
+  /// Why the last Google or Apple sign-in got no user from its provider (the Google client's
+  /// error, the service's refusal of the Google account, or Apple's absence here); empty when
+  /// the provider gave a user.
+  const std::string& ProviderFailure() const { return providerFailure_; }
+  /// The reason Apple's sign-in gives here.
+  static constexpr const char* kAppleNotAvailable = "Apple sign-in is not available here";
+  /// The reason a Google account the service refused gives.
+  static constexpr const char* kGoogleAccountRefused = "the service refused the Google account";
   /// Whole words of the word list, drawn with the shared generator, until the text has at least
   /// minLength characters and at most maxLength. Throws std::invalid_argument when
   /// minLength > 0 and minLength > maxLength - 2, where it might never end.
@@ -288,6 +296,7 @@ class FirebaseHandler : public Component {
   std::shared_ptr<User> user_;
   std::optional<int> pushSubscription_;
   std::shared_ptr<bool> signInUnderWay_ = std::make_shared<bool>(false);
+  std::string providerFailure_;
   /// The pauses before a failed save or statistic is sent again: the first, doubling up to
   /// the longest, in seconds.
   static constexpr double kFirstRetryPause = 1;

@@ -69,6 +69,7 @@ Task<std::optional<AuthUser>> FirebaseHandler::SignInWithGoogleAsync() {
   if (!auth || !config_.googleSignIn) co_return Error{"The backend has not started."};
   if (!admitSignIn("the Google sign-in")) co_return std::optional<AuthUser>();
   SignInMark mark(signInUnderWay_);
+  providerFailure_.clear();
   GoogleSignIn& google = *config_.googleSignIn;
   Auth& service = *auth;
   const auto accountTask = google.signIn();
@@ -76,12 +77,16 @@ Task<std::optional<AuthUser>> FirebaseHandler::SignInWithGoogleAsync() {
   if (!account) {
     google.signOut();
     log::error("Google Sign-In failed: " + account.error().message);
+    providerFailure_ = account.error().message;
     co_return std::optional<AuthUser>();
   }
   const auto userTask = service.signInWithGoogleIdToken(account.value().idToken);
   const Result<AuthUser> user = co_await userTask;
   // The service has no refusal that is passed on: every one of its errors means no user.
-  if (!user) co_return std::optional<AuthUser>();
+  if (!user) {
+    providerFailure_ = kGoogleAccountRefused;
+    co_return std::optional<AuthUser>();
+  }
   co_return std::optional<AuthUser>(user.value());
 }
 
@@ -106,6 +111,7 @@ Task<std::optional<AuthUser>> FirebaseHandler::SignInAnonymouslyAsync() {
 Task<std::pair<std::optional<std::string>, std::optional<AuthUser>>>
 FirebaseHandler::SignInAppleAsync() {
   log::warning("[FirebaseHandler] SignInAppleAsync - Not on iOS, returning default");
+  providerFailure_ = kAppleNotAvailable;
   return Task<std::pair<std::optional<std::string>, std::optional<AuthUser>>>::fromResult(
       std::pair<std::optional<std::string>, std::optional<AuthUser>>());
 }

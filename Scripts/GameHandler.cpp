@@ -8,6 +8,7 @@
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/PopupQueue.h"
 #include "Scripts/StatsCard.h"
 #include "Scripts/User.h"
 #include "platform/crypto.h"
@@ -597,20 +598,33 @@ Object* GameHandler::popupNamed(std::string_view type) const {
 Routine GameHandler::handlePopup(std::string type, float delay, bool value,
                                  std::function<void()> callback, bool firstTime) {
   co_await waitSeconds(delay);
-  if (Object* popup = popupNamed(type)) {
-    if (value && type == "Lose")
-      if (Object* more = Functions::GetChildWithName(popup, "TwoMoreTriesButton"))
-        more->setActive(canAddTwoMoreTries());
-    if (value && gameState && appHandler && appHandler->user)
-      if (StatsCard* card = popup->getComponentInChildren<StatsCard>(true))
-        card->show(*appHandler->user, gameState);
-    if (value) {
-      if (type == "Win") Functions::playWin(0.3f);
-      if (type == "Lose" || (type == "LoseReveal" && !firstTime)) Functions::playLose(0.05f);
-    }
-    popup->setActive(value);
+  Object* popup = popupNamed(type);
+  if (!popup) {
+    if (callback) callback();
+    co_return;
   }
-  if (callback) callback();
+  if (!value) {
+    PopupQueue::close(popup, PopupShows::Object);
+    if (callback) callback();
+    co_return;
+  }
+  // The revealed word replaces the lose popup, whose offers no longer apply once it shows.
+  if (type == "LoseReveal") PopupQueue::close(popupNamed("Lose"), PopupShows::Object);
+  // A popup waiting behind another one opens, with its sound and callback, when that one closes.
+  const Ref<GameHandler> self(this);
+  const Ref<Object> shown(popup);
+  PopupQueue::open(popup, PopupShows::Object, [self, shown, type, firstTime, callback] {
+    if (!self || !shown) return;
+    if (type == "Lose")
+      if (Object* more = Functions::GetChildWithName(shown.get(), "TwoMoreTriesButton"))
+        more->setActive(self->canAddTwoMoreTries());
+    if (self->gameState && self->appHandler && self->appHandler->user)
+      if (StatsCard* card = shown->getComponentInChildren<StatsCard>(true))
+        card->show(*self->appHandler->user, self->gameState);
+    if (type == "Win") Functions::playWin(0.3f);
+    if (type == "Lose" || (type == "LoseReveal" && !firstTime)) Functions::playLose(0.05f);
+    if (callback) callback();
+  });
 }
 
 bool GameHandler::canAddTwoMoreTries() const {

@@ -6,6 +6,7 @@
 #include "Scripts/AdsHandler.h"
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/PopupQueue.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/StatsCard.h"
 #include "Scripts/UserPictureView.h"
@@ -204,11 +205,15 @@ void MainHandler::HandleProfilePopup(const std::optional<UserPicture>& image) {
 }
 
 void MainHandler::showInfoPopup() {
-  setActive(dark() ? darkInfoPopup.get() : lightInfoPopup.get(), true);
+  Object* popup = dark() ? darkInfoPopup.get() : lightInfoPopup.get();
+  if (!popup) return missing("the information popup");
+  PopupQueue::open(popup, PopupShows::Object);
 }
 
 void MainHandler::hideInfoPopup() {
-  setActive(dark() ? darkInfoPopup.get() : lightInfoPopup.get(), false);
+  Object* popup = dark() ? darkInfoPopup.get() : lightInfoPopup.get();
+  if (!popup) return missing("the information popup");
+  PopupQueue::close(popup, PopupShows::Object);
   showBanner();
 }
 

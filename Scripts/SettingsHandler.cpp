@@ -5,6 +5,7 @@
 #include "Scripts/AdsHandler.h"
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/PopupQueue.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/SettingsHandlerShared.h"
 #include "Scripts/UserPictureView.h"
@@ -124,22 +125,32 @@ void SettingsHandler::musicHandlerToggleMusic(bool value) {
     music->muteMusic();
 }
 
+void SettingsHandler::showPopup(const Ref<Object>& light, const Ref<Object>& darkOne, bool shown,
+                                const char* what) {
+  Object* popup = themed(light, darkOne);
+  if (!popup) return settings::missing(std::string(what) + " of the " + themeName(theme) + " theme");
+  if (shown)
+    PopupQueue::open(popup, PopupShows::Object);
+  else
+    PopupQueue::close(popup, PopupShows::Object);
+}
+
 void SettingsHandler::openLogoutConfirmPopup() {
-  show(lightLogoutConfirmPopup, darkLogoutConfirmPopup, true, "the logout confirmation");
+  showPopup(lightLogoutConfirmPopup, darkLogoutConfirmPopup, true, "the logout confirmation");
 }
 
 void SettingsHandler::closeLogoutConfirmPopup() {
-  show(lightLogoutConfirmPopup, darkLogoutConfirmPopup, false, "the logout confirmation");
+  showPopup(lightLogoutConfirmPopup, darkLogoutConfirmPopup, false, "the logout confirmation");
 }
 
 void SettingsHandler::openDeleteAccountConfirmPopup() {
-  show(lightDeleteAccountConfirmPopup, darkDeleteAccountConfirmPopup, true,
-       "the account-deletion confirmation");
+  showPopup(lightDeleteAccountConfirmPopup, darkDeleteAccountConfirmPopup, true,
+            "the account-deletion confirmation");
 }
 
 void SettingsHandler::closeDeleteAccountConfirmPopup() {
-  show(lightDeleteAccountConfirmPopup, darkDeleteAccountConfirmPopup, false,
-       "the account-deletion confirmation");
+  showPopup(lightDeleteAccountConfirmPopup, darkDeleteAccountConfirmPopup, false,
+            "the account-deletion confirmation");
 }
 
 void SettingsHandler::logOut() {

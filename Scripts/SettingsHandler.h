@@ -102,6 +102,9 @@ class SettingsHandler : public Component {
   void styleEditBox(const char* sprite);
   /// Shows or hides one of the current theme's objects, logging it when missing.
   void show(const Ref<Object>& light, const Ref<Object>& darkOne, bool shown, const char* what);
+  /// Opens or closes one of the current theme's confirmation popups, one popup at a time.
+  void showPopup(const Ref<Object>& light, const Ref<Object>& darkOne, bool shown,
+                 const char* what);
   /// Follows both edit boxes' fields: focus, typing and the end of editing.
   void followUsernameFields();
   /// The edit's opening steps, a few milliseconds after the field takes focus.

@@ -8,6 +8,7 @@
 #include "Scripts/GameHandler.h"
 #include "Scripts/MainHandler.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/PopupQueue.h"
 #include "Scripts/ScreenshotShare.h"
 #include "Scripts/SettingsHandler.h"
 #include "platform/app_info.h"
@@ -152,10 +153,12 @@ void UiHandler::hideInfoPopupMain() {
 
 void UiHandler::showProfilePopup() {
   Functions::playPop(0.15f);
-  Functions::toggleAllChildrenOfTag("profilePopup", true);
+  PopupQueue::open(Engine::current().findWithTag("profilePopup"), PopupShows::Children);
 }
 
-void UiHandler::hideProfilePopup() { Functions::toggleAllChildrenOfTag("profilePopup", false); }
+void UiHandler::hideProfilePopup() {
+  PopupQueue::close(Engine::current().findWithTag("profilePopup"), PopupShows::Children);
+}
 
 void UiHandler::shareProfile() {
   Functions::playPop(0.15f);

@@ -5,6 +5,7 @@
 
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/PopupQueue.h"
 #include "Scripts/UiHandler.h"
 #include "platform/log.h"
 
@@ -86,7 +87,7 @@ void UiHandler::openSignUpPopup(Object*) {
     log::error("[UiHandler] No sign-up popup tagged \"SignInPopup\"");
     return;
   }
-  Functions::toggleAllChildrenOfObject(popup, true);
+  PopupQueue::open(popup, PopupShows::Children);
   Object* saveObject = Functions::GetChildWithName(popup, "SaveUsernameButton");
   Button* button = saveObject ? saveObject->getComponent<Button>() : nullptr;
   Ref<InputField> input(fieldOf(popup));
@@ -155,7 +156,7 @@ void UiHandler::startEditUsername() {
 }
 
 void UiHandler::closeUsernamePopup() {
-  Functions::toggleAllChildrenOfTag("SignInPopup", false);
+  PopupQueue::close(Engine::current().findWithTag("SignInPopup"), PopupShows::Children);
   Object* buttons = Engine::current().findByName("SignInButtons");
   if (!buttons) return;
   for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);

@@ -164,6 +164,9 @@ TEST_P(CancelButtonTest, GivesUpTheBrowserAndBringsTheSignInButtonsBack) {
   EXPECT_EQ(engine.findByName("Loader"), nullptr);
   EXPECT_FALSE(shell->user);
   EXPECT_EQ(engine.sceneName(), "SplashScreen");
+  Object* line = engine.findByName("SignInFailureMessage");
+  ASSERT_NE(line, nullptr) << "the screen says the sign-in was given up";
+  EXPECT_EQ(line->getComponent<Label>()->text(), "הכניסה עם גוגל בוטלה");
   EXPECT_EQ(
       logs.starting(LogLevel::Info, "[AppHandler] The player cancelled the Google sign-in").size(),
       1u);
@@ -185,6 +188,9 @@ TEST_F(UnfinishedGoogleSignInTest, TheGuestButtonCancelsTheBrowserAndSignsTheGue
   click("AnonymousSignInButton");
   engine.findByName("UsernameTextInputBackground")->getComponent<InputField>()->setText("שירה");
   click("SaveUsernameButton");
+  engine.step();
+  EXPECT_EQ(engine.findByName("SignInFailureMessage"), nullptr)
+      << "a sign-in given up for another is no failure to tell";
   stepUntil([&] { return engine.sceneName() == "MainScene"; });
 
   ASSERT_TRUE(shell->user);
