@@ -83,7 +83,8 @@ while IFS= read -r -d '' file; do
   fi
 done < <(find . -type f ! -path '*/.*' \( -name '*.html' -o -name '*.js' -o -name '*.mjs' \
   -o -name '*.wasm' -o -name '*.data' -o -name '*.json' -o -name '*.webmanifest' \
-  -o -name '*.svg' -o -name '*.css' -o -name '*.txt' -o -name '*.ico' -o -name '*.map' \) -print0)
+  -o -name '*.svg' -o -name '*.css' -o -name '*.txt' -o -name '*.ico' -o -name '*.map' \
+  -o -name '*.png' \) -print0)
 while IFS= read -r -d '' packed; do
   [[ -f "${packed%.gz}" ]] || rm -f "$packed"
 done < <(find . -type f -name '*.gz' ! -path '*/.*' -print0)
