@@ -155,6 +155,7 @@ const failed = await runCases('web game', [
       await expectAnswer('until TimerView 60');
       await expectAnswer('active AnonymousSignInButton', 'false');
       assert.notEqual(await ask('pref SavedLogin'), 'none');
+      assert.ok(!(await ask('log')).includes('Attempting to save username'), 'signed in by itself');
     },
   },
   {
