@@ -35,10 +35,16 @@ link_page 'apple-touch-icon' '<link rel="apple-touch-icon" href="icons/icon-192.
 link_page 'register-service-worker.js' '<script src="register-service-worker.js" defer></script>'
 
 cd "$out"
-# The build's files that the service worker keeps: all but dotfiles, the gzip siblings, the
-# worker itself and the page (kept as "./", the address it is opened at).
-mapfile -t files < <(find . -type f ! -path '*/.*' ! -name '*.gz' ! -name '*.tmp' \
-  ! -path ./service-worker.js ! -path ./index.html -printf '%P\n' | LC_ALL=C sort)
+# The build's files that the service worker keeps: those at the folder's top and in icons/
+# (a build may keep its work files in other folders), but for dotfiles, notes, the gzip
+# siblings, the worker itself and the page (kept as "./", the address it is opened at).
+served() {
+  find . -maxdepth 1 -type f "$@"
+  find ./icons -maxdepth 1 -type f "$@"
+}
+mapfile -t files < <(served ! -name '.*' ! -name '*.md' ! -name '*.gz' ! -name '*.tmp' \
+  ! -path ./service-worker.js ! -path ./index.html -printf '%p\n' | sed 's|^\./||' |
+  LC_ALL=C sort)
 for file in "${files[@]}"; do
   if [[ ! "$file" =~ ^[A-Za-z0-9._/-]+$ ]]; then
     echo "pack-web-app: a file name the service worker cannot list: $file" >&2
@@ -81,12 +87,12 @@ while IFS= read -r -d '' file; do
       rm -f "$file.gz.tmp" "$file.gz"
     fi
   fi
-done < <(find . -type f ! -path '*/.*' \( -name '*.html' -o -name '*.js' -o -name '*.mjs' \
+done < <(served ! -name '.*' \( -name '*.html' -o -name '*.js' -o -name '*.mjs' \
   -o -name '*.wasm' -o -name '*.data' -o -name '*.json' -o -name '*.webmanifest' \
   -o -name '*.svg' -o -name '*.css' -o -name '*.txt' -o -name '*.ico' -o -name '*.map' \
   -o -name '*.png' \) -print0)
 while IFS= read -r -d '' packed; do
   [[ -f "${packed%.gz}" ]] || rm -f "$packed"
-done < <(find . -type f -name '*.gz' ! -path '*/.*' -print0)
+done < <(served -name '*.gz' ! -name '.*' -print0)
 
 echo "pack-web-app: $out is ready (build $version, ${#files[@]} files besides the page)"

@@ -4,8 +4,10 @@
 // browsers (they all accept gzip), else the file as it is; a file sent as it is that gzip
 // (level 9) would make smaller is marked "*" with that size: pack the folder
 // (tools/pack-web-app.sh) to send it so.
-// The service worker fetches every file of the build at the first start, so the total is what
-// a first visit costs; a return visit transfers only the revalidations.
+// The build's files are those at the folder's top and in icons/ (a build may keep its work
+// files in other folders), as tools/pack-web-app.sh counts them. The service worker fetches
+// every one at the first start, so the total is what a first visit costs; a return visit
+// transfers only the revalidations.
 //
 //   node bench/web/transfer_size.mjs [BUILD_FOLDER]   (default: build-web)
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
@@ -19,16 +21,17 @@ if (!existsSync(folder) || !statSync(folder).isDirectory()) {
   process.exit(2);
 }
 
-function* filesUnder(dir) {
+function* buildFiles(dir, depth = 0) {
+  if (!existsSync(dir)) return;
   for (const entry of readdirSync(dir, { withFileTypes: true })) {
-    if (entry.name.startsWith('.')) continue;
+    if (entry.name.startsWith('.') || /\.(gz|md|tmp)$/.test(entry.name)) continue;
     const path = join(dir, entry.name);
-    if (entry.isDirectory()) yield* filesUnder(path);
-    else if (entry.isFile() && !entry.name.endsWith('.gz')) yield path;
+    if (entry.isFile()) yield path;
+    else if (entry.isDirectory() && depth === 0 && entry.name === 'icons') yield* buildFiles(path, 1);
   }
 }
 
-const rows = [...filesUnder(folder)].map((path) => {
+const rows = [...buildFiles(folder)].map((path) => {
   const raw = statSync(path).size;
   const stored = existsSync(`${path}.gz`);
   const sent = stored ? statSync(`${path}.gz`).size : raw;

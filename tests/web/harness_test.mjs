@@ -77,13 +77,16 @@ const failed = await runCases('web harness', [
     },
   },
   {
-    name: 'the page runs its WebAssembly and nothing its policy refuses',
+    name: 'the page runs its WebAssembly and its own inline code, and nothing its policy refuses',
     run: async () => {
       await page.waitFor('window.fixture?.ready', 'the page to start');
       const found = await page.evaluate('window.fixture');
       assert.equal(found.answer, 42, found.wasmError);
+      assert.deepEqual(await page.evaluate('[window.inlineRan, window.handlerRan]'), [true, true],
+        "the page's own inline script and handler run");
       assert.equal(found.codeFromText, false, 'code made from text is refused');
-      assert.equal(await page.evaluate('window.inlineRan'), undefined, 'inline scripts are refused');
+      assert.equal(await page.evaluate('window.injectedRan'), undefined,
+        'a script put into the page later is refused');
       assert.equal(page.responseFor('/answer.wasm').mimeType, 'application/wasm');
     },
   },
