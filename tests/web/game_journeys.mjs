@@ -47,7 +47,9 @@ const misses = readFileSync(join(repo, 'resources/Words/words.txt'), 'utf8').spl
   .map((line) => line.trim()).filter((word) => word && word !== words.solo && word !== words.ad)
   .slice(0, 6);
 
-const ask = (line) => page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, HOOK_WAIT_MS);
+// The hook's answer to a line, without the line end that closes it.
+const ask = async (line) => (await page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`,
+  HOOK_WAIT_MS)).replace(/\n$/, '');
 async function expectAnswer(line, answer = 'ok') {
   assert.equal(await ask(line), answer, line);
 }
