@@ -14,6 +14,7 @@
 #include "server/http/json_reply.h"
 #include "server/http/router.h"
 #include "server/service_context.h"
+#include "server/web_files/inline_scripts.h"
 #include "server/web_files/web_headers.h"
 #include "server/web_files/web_paths.h"
 
@@ -44,17 +45,23 @@ std::optional<std::string> contentOf(const fs::path& file) {
   return content;
 }
 
+// The largest page whose inline scripts are let run by their hashes; a larger one runs only
+// its script files.
+constexpr std::uintmax_t kLargestHashedPage = 256 * 1024;
+
 class WebFiles {
  public:
-  WebFiles(fs::path root, std::string securityPolicy)
-      : root_(std::move(root)), securityPolicy_(std::move(securityPolicy)) {}
+  WebFiles(fs::path root, std::string signInUrl)
+      : root_(std::move(root)), signInUrl_(std::move(signInUrl)) {}
 
   void answer(const http::Request& request, http::Response& response) const {
-    response.setHeader("Content-Security-Policy", securityPolicy_);
     response.setHeader("X-Content-Type-Options", "nosniff");
     response.setHeader("Referrer-Policy", "strict-origin-when-cross-origin");
     const std::string path = request.path == "/" ? "/" + std::string(kWebIndexFile) : request.path;
     const auto file = webFileFor(root_, path);
+    response.setHeader(
+        "Content-Security-Policy",
+        webSecurityPolicy(signInUrl_, file ? inlineSourcesOf(*file) : std::vector<std::string>{}));
     if (!file) {
       replyError(response, 404, "no such file");
       return;
@@ -86,8 +93,19 @@ class WebFiles {
   }
 
  private:
+  // The inline code of a page (none for other files), read from the page as it is on disk,
+  // whichever form of it is sent.
+  static std::vector<std::string> inlineSourcesOf(const fs::path& file) {
+    std::error_code error;
+    if (webContentType(file.filename().string()).rfind("text/html", 0) != 0 ||
+        fs::file_size(file, error) > kLargestHashedPage || error)
+      return {};
+    const auto page = contentOf(file);
+    return page ? inlineScriptSources(*page) : std::vector<std::string>{};
+  }
+
   const fs::path root_;
-  const std::string securityPolicy_;
+  const std::string signInUrl_;
 };
 
 }  // namespace
@@ -101,8 +119,7 @@ void registerWebFileRoutes(http::Router& router, ServiceContext& context) {
                "\" is not a folder; the web game is not served");
     return;
   }
-  const auto files =
-      std::make_shared<WebFiles>(root, webSecurityPolicy(context.config.googleIssuer));
+  const auto files = std::make_shared<WebFiles>(root, context.config.googleIssuer);
   router.get("/.*", [files](const http::Request& request, http::Response& response) {
     files->answer(request, response);
   });

@@ -127,10 +127,13 @@ bool matchesEtag(std::string_view ifNoneMatch, std::string_view etag) {
   return matched;
 }
 
-std::string webSecurityPolicy(std::string_view signInUrl) {
+std::string webSecurityPolicy(std::string_view signInUrl,
+                              const std::vector<std::string>& inlineSources) {
   const std::string signIn = originOf(signInUrl);
   const std::string also = signIn.empty() ? "" : " " + signIn;
-  return "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'" + also +
+  std::string scripts;
+  for (const auto& source : inlineSources) scripts += " " + source;
+  return "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'" + also + scripts +
          "; connect-src 'self'" + also + "; frame-src " + (signIn.empty() ? "'none'" : signIn) +
          "; style-src 'self' 'unsafe-inline'" + also +
          "; img-src 'self' data: blob:; media-src 'self' data: blob:; font-src 'self'"

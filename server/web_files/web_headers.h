@@ -3,6 +3,7 @@
 // compression a client accepts, validators, and the security policy of the page.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tivrel::server {
 
@@ -19,9 +20,11 @@ bool acceptsGzip(std::string_view acceptEncoding);
 /// Whether an If-None-Match header names this ETag ("*" names any; weak tags compare by value).
 bool matchesEtag(std::string_view ifNoneMatch, std::string_view etag);
 
-/// The Content-Security-Policy of the page: its own scripts and WebAssembly, its own origin
-/// for requests, and the sign-in provider at `signInUrl` (its origin; none when not a URL) for
-/// the sign-in script, frame and requests. Nothing else, and never inside another site's frame.
-std::string webSecurityPolicy(std::string_view signInUrl);
+/// The Content-Security-Policy of the page: its own script files and WebAssembly, the inline
+/// code named by `inlineSources` (inline_scripts.h), its own origin for requests, and the
+/// sign-in provider at `signInUrl` (its origin; none when not a URL) for the sign-in script,
+/// frame and requests. Nothing else, and never inside another site's frame.
+std::string webSecurityPolicy(std::string_view signInUrl,
+                              const std::vector<std::string>& inlineSources = {});
 
 }  // namespace tivrel::server

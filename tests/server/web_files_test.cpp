@@ -73,7 +73,9 @@ Answer request(int port, const std::string& method, const std::string& target,
 class WebFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeFile(web() / "index.html", "<!doctype html><title>tivrel</title>");
+    writeFile(web() / "index.html",
+              "<!doctype html><title>tivrel</title><script>var Module = {};</script>"
+              "<script src=\"tivrel.js\"></script><canvas oncontextmenu=\"return false\">");
     writeFile(web() / "tivrel.js", "console.log('tivrel');\n" + std::string(2000, ' '));
     writeFile(web() / "tivrel.wasm", std::string("\0asm\1\0\0\0", 8) + std::string(4000, 'w'));
     writeFile(web() / "tivrel.data", std::string(3000, 'd'));
@@ -151,6 +153,15 @@ TEST_F(WebFilesTest, ServesEachFileWithItsTypeAndCacheLife) {
       EXPECT_NE(policy.find(part), std::string::npos) << part << " in " << policy;
     EXPECT_EQ(policy.find("unsafe-eval'"), policy.find("wasm-unsafe-eval'") + 5)
         << "no eval beyond WebAssembly's";
+    EXPECT_EQ(policy.find("unsafe-inline'; connect-src"), std::string::npos) << "no inline script";
+    // The page's own inline script and handler by their hashes, no other file's.
+    const bool page = std::string(c.type).rfind("text/html", 0) == 0;
+    std::size_t hashes = 0;
+    for (auto at = policy.find("'sha256-"); at != std::string::npos;
+         at = policy.find("'sha256-", at + 1))
+      ++hashes;
+    EXPECT_EQ(hashes, page ? 2u : 0u) << policy;
+    EXPECT_EQ(policy.find("'unsafe-hashes'") != std::string::npos, page) << policy;
   }
 }
 
