@@ -61,15 +61,16 @@ TEST_P(RestoredGameTest, ShowsItsPopupASecondLaterWithItsSoundAndRecordsNoStatis
   finished.GameStatus = GetParam().status;
   preferences::setString("showGame", "solo");
   const auto before = counters();
-  openScene("light", finished);
+  // The word is not awaited first: its fetch takes frames, and the delay counts from the opening.
+  openScene("light", finished, false);
   audio::clearHistory();
-  runFor(0.9);
+  runToSecondsAfterOpening(0.9);
   EXPECT_FALSE(popupShown(GetParam().popup)) << "not before a second";
-  runFor(0.2);
+  runToSecondsAfterOpening(1.1);
   EXPECT_TRUE(popupShown(GetParam().popup));
   EXPECT_EQ(played(GetParam().sound), std::vector<float>{GetParam().volume});
   if (GetParam().status == GameStatus::LOSE_REVEALED) {
-    EXPECT_EQ(revealedWord(), kSolo) << "the word fills the label once it has arrived";
+    runUntil([this] { return revealedWord() == kSolo; });  // fills the label once it has arrived
   }
   runFor(2);
   EXPECT_FALSE(log_.contains(LogLevel::Info, "[FirebaseHandler] addStatistic"));

@@ -83,6 +83,7 @@ void GameSceneTest::openScene(const std::string& colorMode, std::optional<GameSt
   effects->addComponent<SoundsHandler>();
   effects->keepAcrossScenes();
   ASSERT_TRUE(engine_->loadSceneNow("GameScene")) << engine_->lastSceneError();
+  openedAt_ = engine_->clock().gameTime();
   frame();
   ASSERT_NE(handler().gameState, nullptr) << "the game did not start";
   if (waitForWord) runUntil([this] { return handler().isWordFetched; });
@@ -99,6 +100,10 @@ void GameSceneTest::runUntil(const std::function<bool()>& condition) {
 void GameSceneTest::runFor(double seconds) {
   const double until = engine_->clock().gameTime() + seconds;
   while (engine_->clock().gameTime() < until) frame();
+}
+
+void GameSceneTest::runToSecondsAfterOpening(double seconds) {
+  while (engine_->clock().gameTime() < openedAt_ + seconds) frame();
 }
 
 GameHandler& GameSceneTest::handler() const {

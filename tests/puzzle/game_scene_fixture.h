@@ -52,6 +52,9 @@ class GameSceneTest : public ::testing::Test {
   void runUntil(const std::function<bool()>& condition);
   /// Runs frames covering this many seconds of game time.
   void runFor(double seconds);
+  /// Runs frames until this many seconds of game time have passed since the scene opened
+  /// (none when they already have): the scene's own delays count from its opening.
+  void runToSecondsAfterOpening(double seconds);
 
   /// The scene's game component.
   GameHandler& handler() const;
@@ -86,6 +89,7 @@ class GameSceneTest : public ::testing::Test {
   ui::Display::Options screen_;
   TempDir data_;
   std::unique_ptr<Engine> engine_;
+  double openedAt_ = 0;  // game time at which the scene was loaded
   std::unique_ptr<ui::Display> display_;
   std::unique_ptr<cloud::CloudAuth> auth_;
   std::unique_ptr<cloud::CloudDatabase> database_;

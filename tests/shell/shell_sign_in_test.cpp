@@ -104,7 +104,9 @@ TEST_F(ShellSignInTest, WithoutTheBackendsPrerequisitesThePlayerIsToldInsteadOfW
 
 TEST_F(ShellSignInTest, WithTheBackendUpAndNoSavedLoginTheButtonsAreOffered) {
   buildScene();
-  EXPECT_FALSE(signInButton->interactable());
+  // The first frame may already see the backend up; before that the buttons are never offered.
+  EXPECT_TRUE(!signInButton->interactable() || FirebaseHandler::Instance()->IsFirebaseInitialized())
+      << "the buttons were offered before the backend was up";
   waitForBackend();
   EXPECT_FALSE(shown("Loader"));
   EXPECT_TRUE(signInButton->interactable());
