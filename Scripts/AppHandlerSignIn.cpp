@@ -16,47 +16,17 @@
 namespace tivrel {
 namespace {
 
-// Holds the shell's one sign-in slot until the sign-in has ended, however it ends.
-class SignInSlot {
- public:
-  explicit SignInSlot(std::shared_ptr<bool> running) : running_(std::move(running)) {
-    *running_ = true;
-  }
-  ~SignInSlot() { *running_ = false; }
-  SignInSlot(const SignInSlot&) = delete;
-  SignInSlot& operator=(const SignInSlot&) = delete;
-
- private:
-  std::shared_ptr<bool> running_;
-};
-
 // Logs why a sign-in failed; the sign-in then completes with no user.
 std::shared_ptr<User> failed(const std::string& why) {
   log::error("[FirebaseSignIn] Firebase sign-in failed: " + why);
   return nullptr;
 }
 
-std::string firstWord(const std::string& name) { return name.substr(0, name.find(' ')); }
-
 }  // namespace
-
-std::string AppHandler::loginTypeName(tivrel::loginType type) {
-  switch (type) {
-    case tivrel::loginType::GOOGLE:
-      return "GOOGLE";
-    case tivrel::loginType::APPLE:
-      return "APPLE";
-    case tivrel::loginType::ANONYMOUS:
-      return "ANONYMOUS";
-    case tivrel::loginType::FACEBOOK:
-      return "FACEBOOK";
-  }
-  return std::to_string(static_cast<int>(type));
-}
 
 Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
   const std::optional<SavedLogin> restoring = std::exchange(restoringSavedLogin_, std::nullopt);
-  if (*signInRunning_) {
+  if (signInGuard_.underWay()) {
     const std::string asked = loginTypeName(loginType);
     FirebaseHandler* backend = FirebaseHandler::Instance();
     if (!backend || !backend->CancelGoogleSignIn("the " + asked + " sign-in was chosen instead")) {
@@ -67,9 +37,9 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     log::info("[AppHandler] The Google sign-in waiting for the browser is cancelled; the " +
               asked + " sign-in follows");
     signInReplaced_ = true;
-    while (*signInRunning_) co_await nextFrame();
+    while (signInGuard_.underWay()) co_await nextFrame();
   }
-  auto slot = std::make_shared<SignInSlot>(signInRunning_);
+  auto slot = std::make_shared<SignInGuard::Hold>(signInGuard_);
   const bool submittedFromPopup = username.has_value();
   Task<std::shared_ptr<User>> task = SignInFirebaseUser(loginType, std::move(username));
   Result<std::shared_ptr<User>> result = co_await task;

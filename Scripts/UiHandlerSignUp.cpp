@@ -118,7 +118,7 @@ void UiHandler::saveUsername(InputField* inputField, tivrel::loginType loginType
   if (!inputField) return;
   const std::string username = inputField->text();
   log::info("[FirebaseSignIn] Attempting to save username: " + username +
-            " with login type: " + AppHandler::loginTypeName(loginType));
+            " with login type: " + loginTypeName(loginType));
   Object* errorObject = Engine::current().findByName("Error");
   Label* error = errorObject ? errorObject->getComponent<Label>() : nullptr;
   if (!Functions::isUsernameValid(username)) {
