@@ -141,7 +141,9 @@ Answer screenshot(Game& game, const std::string& file) {
     frame = capture::screen();
   }
   if (!frame) return error("no frame has been drawn");
-  if (!capture::writePng(*frame, file)) return error("cannot write " + file);
+  if (const Result<void> written = capture::writePng(*frame, file); !written) {
+    return error("cannot write " + file + ": " + written.error().message);
+  }
   return ok();
 }
 
