@@ -263,10 +263,6 @@ class FirebaseHandler : public Component {
   Routine SendStatistics();
   /// Starts SendStatistics unless it runs.
   void sendKeptStatistics();
-  Task<std::optional<AuthUser>> runGoogleSignIn();
-  Task<std::shared_ptr<User>> runHandleFirestoreUser(AuthUser firebaseUser,
-                                                     tivrel::loginType loginType,
-                                                     std::optional<std::string> username);
   /// Whether another sign-in may start now; logs the one it turns away.
   bool admitSignIn(std::string_view which);
 
