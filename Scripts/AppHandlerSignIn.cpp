@@ -9,6 +9,7 @@
 #include "Scripts/AppHandler.h"
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/UiHandler.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -55,7 +56,7 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     TurnOnSignInButtons();
     // A failed sign-up closes its popup, whose save button has given up its action, so
     // that the sign-in buttons are what the player sees again.
-    if (submittedFromPopup) Functions::toggleAllChildrenOfTag("SignInPopup", false);
+    if (submittedFromPopup) Functions::toggleAllChildrenOfTag(tags::SignInPopup, false);
     co_return;
   }
   user = result.value();
@@ -157,7 +158,7 @@ void AppHandler::CancelSignIn() {
 }
 
 void AppHandler::ShowCancelSignIn(bool shown) {
-  for (Object* holder : Engine::current().findAllWithTag("CancelSignIn"))
+  for (Object* holder : Engine::current().findAllWithTag(tags::CancelSignIn))
     Functions::toggleAllChildrenOfObject(holder, shown);
 }
 
@@ -167,17 +168,17 @@ void AppHandler::ShowUsernamePopup(tivrel::loginType loginType) {
     if (apple) log::info(std::string("[FirebaseSignIn] ") + number);
   };
   log::info("[FirebaseSignIn] Username is invalid");
-  Object* popup = Engine::current().findWithTag("SignInPopup");
+  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
   if (!popup) {
     log::error("[FirebaseSignIn] No username popup tagged \"SignInPopup\" in this scene");
     return;
   }
   Functions::toggleAllChildrenOfObject(popup, true);
   step("2");
-  Object* router = Engine::current().findByName("UI");
+  Object* router = Engine::current().findByName(names::UI);
   Ref<UiHandler> ui(router ? router->getComponent<UiHandler>() : nullptr);
   step("3");
-  Object* saveObject = Functions::GetChildWithName(popup, "SaveUsernameButton");
+  Object* saveObject = Functions::GetChildWithName(popup, names::SaveUsernameButton);
   Button* button = saveObject ? saveObject->getComponent<Button>() : nullptr;
   step("4");
   Ref<InputField> input(popup->getComponentInChildren<InputField>());

@@ -1,3 +1,5 @@
+// The stored forms of the user and the games: the user document's fields and the games text
+// (JSON), each read back with every value checked.
 #include "Scripts/FirebaseHandler.h"
 
 #include <chrono>

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Scripts/AppHandler.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/SoundHandler.h"
 #include "platform/app_info.h"
 #include "platform/crypto.h"
@@ -95,7 +96,7 @@ void logMissingParent(std::string_view what) {
 }
 
 void playEffect(const std::string& effect, float volume) {
-  Object* player = Engine::current().findByName("SoundHandler");
+  Object* player = Engine::current().findByName(names::SoundHandler);
   SoundsHandler* sounds = player ? player->getComponent<SoundsHandler>() : nullptr;
   if (!sounds) {
     log::warning("No effects player named \"SoundHandler\" to play \"" + effect + "\"");
@@ -280,7 +281,7 @@ void Functions::toggleAllChildrenOfObject(Object* object, bool value) {
 }
 
 AppHandler* Functions::getAppHandler() {
-  Object* shell = Engine::current().findByName("AppHandler");
+  Object* shell = Engine::current().findByName(names::AppHandler);
   return shell ? shell->getComponent<AppHandler>() : nullptr;
 }
 

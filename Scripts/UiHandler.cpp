@@ -8,6 +8,7 @@
 #include "Scripts/GameHandler.h"
 #include "Scripts/MainHandler.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/ScreenshotShare.h"
 #include "Scripts/SettingsHandler.h"
 #include "platform/app_info.h"
@@ -18,13 +19,13 @@ namespace {
 
 /// The first active object of that name's component of type T, or null.
 template <class T>
-T* componentOnObjectNamed(const char* name) {
+T* componentOnObjectNamed(std::string_view name) {
   Object* holder = Engine::current().findByName(name);
   return holder ? holder->getComponent<T>() : nullptr;
 }
 
 MainHandler* mainHandler() {
-  MainHandler* main = componentOnObjectNamed<MainHandler>("MainHandler");
+  MainHandler* main = componentOnObjectNamed<MainHandler>(names::MainHandler);
   if (!main) log::error("[UiHandler] No main screen controller named \"MainHandler\"");
   return main;
 }
@@ -39,14 +40,14 @@ void UiHandler::start() {
   followSignUpInput();
 }
 
-AppHandler* UiHandler::findShell() { return componentOnObjectNamed<AppHandler>("AppHandler"); }
+AppHandler* UiHandler::findShell() { return componentOnObjectNamed<AppHandler>(names::AppHandler); }
 
 void UiHandler::TryGetSettingsHandler() {
-  SettingsHandler = componentOnObjectNamed<tivrel::SettingsHandler>("SettingsHandler");
+  SettingsHandler = componentOnObjectNamed<tivrel::SettingsHandler>(names::SettingsHandler);
 }
 
 void UiHandler::TryGetGameHandler() {
-  gameHandler = componentOnObjectNamed<GameHandler>("GameHandler");
+  gameHandler = componentOnObjectNamed<GameHandler>(names::GameHandler);
 }
 
 void UiHandler::GoToScene(const std::string& name) {
@@ -152,10 +153,10 @@ void UiHandler::hideInfoPopupMain() {
 
 void UiHandler::showProfilePopup() {
   Functions::playPop(0.15f);
-  Functions::toggleAllChildrenOfTag("profilePopup", true);
+  Functions::toggleAllChildrenOfTag(tags::profilePopup, true);
 }
 
-void UiHandler::hideProfilePopup() { Functions::toggleAllChildrenOfTag("profilePopup", false); }
+void UiHandler::hideProfilePopup() { Functions::toggleAllChildrenOfTag(tags::profilePopup, false); }
 
 void UiHandler::shareProfile() {
   Functions::playPop(0.15f);
