@@ -258,7 +258,9 @@ Object* Functions::GetChildWithName(Object* obj, std::string_view name) {
 }
 
 void Functions::LogMissing(std::string_view owner, const std::string& what) {
-  log::warning("[" + std::string(owner) + "] Missing from the scene: " + what);
+  std::string line("[");
+  line.append(owner).append("] Missing from the scene: ").append(what);
+  log::warning(line);
 }
 
 std::string Functions::StoreLink() { return "market://details?id=" + appinfo::identifier(); }
