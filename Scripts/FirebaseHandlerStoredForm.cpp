@@ -1,12 +1,11 @@
 // The stored forms of the user and the games: the user document's fields and the games text
 // (JSON), each read back with every value checked.
-#include "Scripts/FirebaseHandler.h"
-
 #include <chrono>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
+#include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 
 namespace tivrel {
