@@ -8,6 +8,7 @@
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/SceneNames.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/ui.h"
@@ -53,15 +54,17 @@ void AppHandler::HandleDarkMode() {
 Object* AppHandler::currentThemeRoot() const {
   const bool dark = isDarkModeEnabled();
   if (Object* field = dark ? Dark.get() : Light.get()) return field;
-  const char* name = dark ? "Dark" : "Light";
+  const std::string_view name = dark ? names::Dark : names::Light;
   Object* found = Engine::current().findByName(name);
-  if (!found) throw std::runtime_error(std::string("no active theme root named \"") + name + "\"");
+  if (!found) {
+    throw std::runtime_error("no active theme root named \"" + std::string(name) + "\"");
+  }
   return found;
 }
 
 void AppHandler::HandleSafeArea() {
   try {
-    Object* group = Functions::FindChildByName(currentThemeRoot(), "ObjectGroup");
+    Object* group = Functions::FindChildByName(currentThemeRoot(), names::ObjectGroup);
     if (group) {
       if (auto* layout = group->getComponent<VerticalLayout>())
         startRoutine(Functions::AdjustForSafeArea(layout, 0, false));

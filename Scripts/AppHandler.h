@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "Scripts/SignInGuard.h"
 #include "Scripts/User.h"
 #include "platform/engine.h"
 
@@ -100,11 +101,9 @@ class AppHandler : public Component {
   /// The sign-in screen's cancel button: gives up the Google sign-in waiting for the browser,
   /// whose failure brings the sign-in buttons back.
   void CancelSignIn();
-  /// The name of a login type as the log writes it ("GOOGLE", "APPLE", "ANONYMOUS", "FACEBOOK").
-  static std::string loginTypeName(tivrel::loginType type);
   /// True while a sign-in is under way (from its start until the main scene is loading or it
   /// has failed).
-  bool signInRunning() const { return *signInRunning_; }
+  bool signInRunning() const { return signInGuard_.underWay(); }
 
   /// Writes the user's games and counters, once the sign-in has finished; otherwise nothing.
   void SaveGames();
@@ -205,7 +204,7 @@ class AppHandler : public Component {
 
   void ShowForceUpdateDialog();
 
-  std::shared_ptr<bool> signInRunning_ = std::make_shared<bool>(false);
+  SignInGuard signInGuard_;
   /// True from the cancel of a Google sign-in for another sign-in until the cancelled one has
   /// ended: the screen then belongs to the one that follows.
   bool signInReplaced_ = false;

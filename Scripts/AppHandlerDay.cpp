@@ -8,6 +8,7 @@
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/GameHandler.h"
+#include "Scripts/SceneNames.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/ui.h"
@@ -66,8 +67,8 @@ void AppHandler::HandleSceneChange() {
   const std::string& name = Engine::current().sceneName();
   if (name.empty() || name == currentScene) return;  // empty: no scene has been loaded
   currentScene = name;
-  Dark = Engine::current().findByName("Dark");
-  Light = Engine::current().findByName("Light");
+  Dark = Engine::current().findByName(names::Dark);
+  Light = Engine::current().findByName(names::Light);
   if (!isConnected) ShowNoInternetDialog();  // the new scene's own dialog, hidden as loaded
   HandleSafeArea();
   if (user) startRoutine(updateLastOnline());
@@ -98,7 +99,7 @@ void AppHandler::InitGames(const std::string& formattedDate, bool resetCombo) {
 
 void AppHandler::UpdateProfilePopup() {
   // The counters are refreshed only where the current scene shows them.
-  Object* popup = Engine::current().findWithTag("profilePopup");
+  Object* popup = Engine::current().findWithTag(tags::profilePopup);
   if (!popup) return;
   const auto show = [popup](const char* name, std::int32_t value) {
     Object* holder = Functions::FindChildByName(popup, name);

@@ -14,6 +14,7 @@
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/PopupQueue.h"
+#include "Scripts/SceneNames.h"
 #include "platform/app_info.h"
 #include "platform/java_bridge.h"
 #include "platform/log.h"
@@ -133,7 +134,7 @@ Routine AppHandler::CheckForceUpdate(std::function<void()> noUpdateCallback) {
 }
 
 void AppHandler::ShowForceUpdateDialog() {
-  Object* popup = Engine::current().findByName("NewVersionPopup");
+  Object* popup = Engine::current().findByName(names::NewVersionPopup);
   if (!popup) {
     log::error("[AppHandler] No \"NewVersionPopup\" in this scene");
     return;

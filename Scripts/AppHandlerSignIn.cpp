@@ -10,6 +10,7 @@
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/PopupQueue.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/UiHandler.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -17,47 +18,17 @@
 namespace tivrel {
 namespace {
 
-// Holds the shell's one sign-in slot until the sign-in has ended, however it ends.
-class SignInSlot {
- public:
-  explicit SignInSlot(std::shared_ptr<bool> running) : running_(std::move(running)) {
-    *running_ = true;
-  }
-  ~SignInSlot() { *running_ = false; }
-  SignInSlot(const SignInSlot&) = delete;
-  SignInSlot& operator=(const SignInSlot&) = delete;
-
- private:
-  std::shared_ptr<bool> running_;
-};
-
 // Logs why a sign-in failed; the sign-in then completes with no user.
 std::shared_ptr<User> failed(const std::string& why) {
   log::error("[FirebaseSignIn] Firebase sign-in failed: " + why);
   return nullptr;
 }
 
-std::string firstWord(const std::string& name) { return name.substr(0, name.find(' ')); }
-
 }  // namespace
-
-std::string AppHandler::loginTypeName(tivrel::loginType type) {
-  switch (type) {
-    case tivrel::loginType::GOOGLE:
-      return "GOOGLE";
-    case tivrel::loginType::APPLE:
-      return "APPLE";
-    case tivrel::loginType::ANONYMOUS:
-      return "ANONYMOUS";
-    case tivrel::loginType::FACEBOOK:
-      return "FACEBOOK";
-  }
-  return std::to_string(static_cast<int>(type));
-}
 
 Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std::string> username) {
   const std::optional<SavedLogin> restoring = std::exchange(restoringSavedLogin_, std::nullopt);
-  if (*signInRunning_) {
+  if (signInGuard_.underWay()) {
     const std::string asked = loginTypeName(loginType);
     FirebaseHandler* backend = FirebaseHandler::Instance();
     if (!backend || !backend->CancelGoogleSignIn("the " + asked + " sign-in was chosen instead")) {
@@ -68,9 +39,9 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     log::info("[AppHandler] The Google sign-in waiting for the browser is cancelled; the " +
               asked + " sign-in follows");
     signInReplaced_ = true;
-    while (*signInRunning_) co_await nextFrame();
+    while (signInGuard_.underWay()) co_await nextFrame();
   }
-  auto slot = std::make_shared<SignInSlot>(signInRunning_);
+  auto slot = std::make_shared<SignInGuard::Hold>(signInGuard_);
   ShowSignInFailure("");
   const bool submittedFromPopup = username.has_value();
   Task<std::shared_ptr<User>> task = SignInFirebaseUser(loginType, std::move(username));
@@ -88,7 +59,7 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     // A failed sign-up closes its popup, whose save button has given up its action, so
     // that the sign-in buttons are what the player sees again.
     if (submittedFromPopup)
-      PopupQueue::close(Engine::current().findWithTag("SignInPopup"), PopupShows::Children);
+      PopupQueue::close(Engine::current().findWithTag(tags::SignInPopup), PopupShows::Children);
     TellSignInFailure(loginType);
     co_return;
   }
@@ -191,7 +162,7 @@ void AppHandler::CancelSignIn() {
 }
 
 void AppHandler::ShowCancelSignIn(bool shown) {
-  for (Object* holder : Engine::current().findAllWithTag("CancelSignIn"))
+  for (Object* holder : Engine::current().findAllWithTag(tags::CancelSignIn))
     Functions::toggleAllChildrenOfObject(holder, shown);
 }
 
@@ -201,17 +172,17 @@ void AppHandler::ShowUsernamePopup(tivrel::loginType loginType) {
     if (apple) log::info(std::string("[FirebaseSignIn] ") + number);
   };
   log::info("[FirebaseSignIn] Username is invalid");
-  Object* popup = Engine::current().findWithTag("SignInPopup");
+  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
   if (!popup) {
     log::error("[FirebaseSignIn] No username popup tagged \"SignInPopup\" in this scene");
     return;
   }
   PopupQueue::open(popup, PopupShows::Children);
   step("2");
-  Object* router = Engine::current().findByName("UI");
+  Object* router = Engine::current().findByName(names::UI);
   Ref<UiHandler> ui(router ? router->getComponent<UiHandler>() : nullptr);
   step("3");
-  Object* saveObject = Functions::GetChildWithName(popup, "SaveUsernameButton");
+  Object* saveObject = Functions::GetChildWithName(popup, names::SaveUsernameButton);
   Button* button = saveObject ? saveObject->getComponent<Button>() : nullptr;
   step("4");
   Ref<InputField> input(popup->getComponentInChildren<InputField>());

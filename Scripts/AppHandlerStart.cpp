@@ -9,6 +9,7 @@
 #include "Scripts/AppHandler.h"
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/SignInFailureLine.h"
 #include "platform/app_info.h"
 #include "platform/log.h"
@@ -41,7 +42,7 @@ void AppHandler::HandlePermissions() {
 }
 
 void AppHandler::DontDestroy() {
-  if (Engine::current().findAllWithTag("AppHandler").size() >= 2)
+  if (Engine::current().findAllWithTag(tags::AppHandler).size() >= 2)
     Engine::current().destroy(&object());
   object().keepAcrossScenes();
 }
@@ -54,12 +55,12 @@ bool AppHandler::CheckInternetConnection() {
 }
 
 void AppHandler::ShowNoInternetDialog() {
-  Functions::toggleAllChildrenOfTag("NoInternet", true);
+  Functions::toggleAllChildrenOfTag(tags::NoInternet, true);
   isConnected = false;
 }
 
 void AppHandler::HideNoInternetDialog() {
-  Functions::toggleAllChildrenOfTag("NoInternet", false);
+  Functions::toggleAllChildrenOfTag(tags::NoInternet, false);
   isConnected = true;
 }
 
@@ -68,7 +69,7 @@ void AppHandler::InitializationSequence() {
   HandleDarkMode();
   // The backend is looked up before the advertising wrapper is made: a scene without one
   // stops here and starts nothing of the sign-in.
-  Object* backend = Engine::current().findWithTag("FirebaseHandler");
+  Object* backend = Engine::current().findWithTag(tags::FirebaseHandler);
   firebase = backend ? backend->getComponent<FirebaseHandler>() : nullptr;
   if (!firebase) {
     log::warning(
@@ -114,22 +115,22 @@ namespace {
 
 // Every loader of the sign-in scene: the start's own and the sign-up popup's save button's.
 void hideLoaders() {
-  while (Object* loader = Engine::current().findByName("Loader")) loader->setActive(false);
+  while (Object* loader = Engine::current().findByName(names::Loader)) loader->setActive(false);
 }
 
 }  // namespace
 
 void AppHandler::TurnOnSignInButtons() {
   hideLoaders();
-  Object* buttons = Engine::current().findByName("SignInButtons");
+  Object* buttons = Engine::current().findByName(names::SignInButtons);
   if (!buttons) return;
   for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);
 }
 
 void AppHandler::ShowStartupFailure(const std::string& reason) {
   log::error("[AppHandler] The game's services cannot start on this device: " + reason);
-  if (Object* loader = Engine::current().findByName("Loader")) loader->setActive(false);
-  Functions::toggleAllChildrenOfTag("StartupFailure", true);
+  if (Object* loader = Engine::current().findByName(names::Loader)) loader->setActive(false);
+  Functions::toggleAllChildrenOfTag(tags::StartupFailure, true);
 }
 
 namespace {
@@ -160,7 +161,7 @@ void AppHandler::ReportDamagedFiles(bool failed) {
     names += (names.empty() ? "" : "\n") + file.path +
              (file.keptAs.empty() ? "" : " \u2192 " + file.keptAs);
   }
-  Object* holder = Engine::current().findWithTag("StartupFailure");
+  Object* holder = Engine::current().findWithTag(tags::StartupFailure);
   if (!holder) return;
   const std::string found =
       files.size() == 1 ? "קובץ של המשחק נמצא פגום" : "קבצים של המשחק נמצאו פגומים";
@@ -198,7 +199,7 @@ bool AppHandler::HoldsSavedSession(const SavedLogin& saved) const {
 namespace {
 
 bool usernamePopupOpen() {
-  Object* popup = Engine::current().findWithTag("SignInPopup");
+  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
   if (!popup) return false;
   for (Object* child : popup->children())
     if (child->activeSelf()) return true;
@@ -247,23 +248,24 @@ void AppHandler::ShowSignInFailure(const std::string& line) {
 
 void AppHandler::OfferSignInRetry() {
   hideLoaders();
-  if (Object* buttons = Engine::current().findByName("SignInButtons")) buttons->setActive(false);
-  Functions::toggleAllChildrenOfTag("SignInRetry", true);
+  if (Object* buttons = Engine::current().findByName(names::SignInButtons))
+    buttons->setActive(false);
+  Functions::toggleAllChildrenOfTag(tags::SignInRetry, true);
 }
 
 void AppHandler::ShowSignInNotRestored() {
-  Functions::toggleAllChildrenOfTag("SignInNotice", true);
+  Functions::toggleAllChildrenOfTag(tags::SignInNotice, true);
 }
 
 void AppHandler::RetrySavedLogin() {
   if (signInRunning()) return;
   log::info("[AppHandler] Trying the saved login again");
-  Object* retry = Engine::current().findWithTag("SignInRetry");
+  Object* retry = Engine::current().findWithTag(tags::SignInRetry);
   if (!retry) return;
   Functions::toggleAllChildrenOfObject(retry, false);
   // The loader and the sign-in buttons beside the retry come back as at the start: the
   // buttons shown, not yet interactable.
-  for (const char* name : {"SignInButtons", "Loader"})
+  for (const std::string_view name : {names::SignInButtons, names::Loader})
     if (Object* shown = Functions::FindChildByName(retry->parent(), name)) shown->setActive(true);
   RestoreSavedLogin();
 }
@@ -281,8 +283,8 @@ std::optional<SavedLogin> AppHandler::GetSavedLogin() const {
 }
 
 void AppHandler::setErrorLogin(const std::string& error) {
-  Object* popup = Engine::current().findWithTag("SignInPopup");
-  Object* label = popup ? Functions::GetChildWithName(popup, "Error") : nullptr;
+  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
+  Object* label = popup ? Functions::GetChildWithName(popup, names::Error) : nullptr;
   if (Label* text = label ? label->getComponent<Label>() : nullptr) text->setText(error);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Scripts/GameState.h"
+#include "Scripts/SignInGuard.h"
 #include "Scripts/UnsentGames.h"
 #include "Scripts/User.h"
 #include "platform/auth.h"
@@ -146,7 +147,7 @@ class FirebaseHandler : public Component {
   /// The signed-in user, or null.
   std::shared_ptr<User> getUser() const { return user_; }
   /// True while a provider sign-in or the provisioning of a user is under way.
-  bool signInRunning() const { return *signInUnderWay_; }
+  bool signInRunning() const { return signInGuard_.underWay(); }
   /// The name of a start-up prerequisite as the log writes it ("DataFolderNotWritable").
   static std::string_view PrerequisiteName(BackendPrerequisite prerequisite);
 
@@ -271,10 +272,6 @@ class FirebaseHandler : public Component {
   Routine SendStatistics();
   /// Starts SendStatistics unless it runs.
   void sendKeptStatistics();
-  Task<std::optional<AuthUser>> runGoogleSignIn();
-  Task<std::shared_ptr<User>> runHandleFirestoreUser(AuthUser firebaseUser,
-                                                     tivrel::loginType loginType,
-                                                     std::optional<std::string> username);
   /// Whether another sign-in may start now; logs the one it turns away.
   bool admitSignIn(std::string_view which);
 
@@ -295,7 +292,7 @@ class FirebaseHandler : public Component {
   std::optional<BackendPrerequisite> startupFailure_;
   std::shared_ptr<User> user_;
   std::optional<int> pushSubscription_;
-  std::shared_ptr<bool> signInUnderWay_ = std::make_shared<bool>(false);
+  SignInGuard signInGuard_;
   std::string providerFailure_;
   /// The pauses before a failed save or statistic is sent again: the first, doubling up to
   /// the longest, in seconds.

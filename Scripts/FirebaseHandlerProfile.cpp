@@ -74,7 +74,8 @@ Task<void> FirebaseHandler::setOffline() {
   return database->update(kUsers, user_->id, {{"isOnline", false}});
 }
 
-void FirebaseHandler::logOut() { runLogOut(); }
+// The log-out runs on by itself and logs its own outcome; nothing waits for it.
+void FirebaseHandler::logOut() { static_cast<void>(runLogOut()); }
 
 Task<void> FirebaseHandler::runLogOut() {
   const Ref<FirebaseHandler> self(this);
@@ -106,7 +107,8 @@ void FirebaseHandler::logOutAndDelete() {
   // Nothing of the deleted account is sent again, now or at a later start.
   if (nextSave_ && nextSave_->userId == blank->id) nextSave_.reset();
   UnsentGames::forget(blank->id);
-  runLogOutAndDelete(std::move(blank));
+  // Runs on by itself and logs its own outcome; nothing waits for it.
+  static_cast<void>(runLogOutAndDelete(std::move(blank)));
 }
 
 Task<void> FirebaseHandler::runLogOutAndDelete(std::shared_ptr<User> blank) {

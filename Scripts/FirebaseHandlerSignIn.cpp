@@ -22,44 +22,10 @@ constexpr std::array<std::string_view, 39> randomWords = {
 constexpr std::string_view nonceAlphabet =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVXYZabcdefghijklmnopqrstuvwxyz-._";
 
-std::string_view loginTypeName(loginType type) {
-  switch (type) {
-    case loginType::GOOGLE:
-      return "GOOGLE";
-    case loginType::APPLE:
-      return "APPLE";
-    case loginType::ANONYMOUS:
-      return "ANONYMOUS";
-    case loginType::FACEBOOK:
-      return "FACEBOOK";
-  }
-  return "UNKNOWN";
-}
-
-// The part of a display name before its first space (all of it when it has none).
-std::string firstWord(const std::string& displayName) {
-  return displayName.substr(0, displayName.find(' '));
-}
-
-// Clears the sign-in mark when the operation that set it ends, however it ends (the mark is
-// shared, so an operation outliving the component still has it).
-class SignInMark {
- public:
-  explicit SignInMark(std::shared_ptr<bool> underWay) : underWay_(std::move(underWay)) {
-    *underWay_ = true;
-  }
-  ~SignInMark() { *underWay_ = false; }
-  SignInMark(const SignInMark&) = delete;
-  SignInMark& operator=(const SignInMark&) = delete;
-
- private:
-  std::shared_ptr<bool> underWay_;
-};
-
 }  // namespace
 
 bool FirebaseHandler::admitSignIn(std::string_view which) {
-  if (!*signInUnderWay_) return true;
+  if (!signInGuard_.underWay()) return true;
   log::warning("[FirebaseSignIn] A sign-in is already under way; " + std::string(which) +
                " is ignored");
   return false;
@@ -68,7 +34,7 @@ bool FirebaseHandler::admitSignIn(std::string_view which) {
 Task<std::optional<AuthUser>> FirebaseHandler::SignInWithGoogleAsync() {
   if (!auth || !config_.googleSignIn) co_return Error{"The backend has not started."};
   if (!admitSignIn("the Google sign-in")) co_return std::optional<AuthUser>();
-  SignInMark mark(signInUnderWay_);
+  SignInGuard::Hold hold(signInGuard_);
   providerFailure_.clear();
   GoogleSignIn& google = *config_.googleSignIn;
   Auth& service = *auth;
@@ -97,7 +63,7 @@ bool FirebaseHandler::CancelGoogleSignIn(std::string_view reason) {
 Task<std::optional<AuthUser>> FirebaseHandler::SignInAnonymouslyAsync() {
   if (!auth) co_return Error{"The backend has not started."};
   if (!admitSignIn("the anonymous sign-in")) co_return std::optional<AuthUser>();
-  SignInMark mark(signInUnderWay_);
+  SignInGuard::Hold hold(signInGuard_);
   const auto userTask = auth->signInAnonymously();
   const Result<AuthUser> user = co_await userTask;
   if (!user) {
@@ -135,7 +101,7 @@ Task<std::shared_ptr<User>> FirebaseHandler::HandleFirestoreUser(
     co_return Error{"Another sign-in is under way."};
   }
   const Ref<FirebaseHandler> self(this);
-  SignInMark mark(signInUnderWay_);
+  SignInGuard::Hold hold(signInGuard_);
   db::Database& documents = *database;
   const std::string id = firebaseUser.uid;
   const bool anonymous = loginType == tivrel::loginType::ANONYMOUS;
@@ -175,8 +141,8 @@ Task<std::shared_ptr<User>> FirebaseHandler::HandleFirestoreUser(
     const std::string photo = firebaseUser.photoUrl.value_or("");
     log::info("[FirebaseSignIn] User " + id +
               " does not exist in Firestore, creating a new one with loginType " +
-              std::string(loginTypeName(loginType)) + ", username " + username.value_or("") +
-              ", and photo " + photo);
+              loginTypeName(loginType) + ", username " + username.value_or("") + ", and photo " +
+              photo);
     std::optional<std::string> name = username;
     if (!anonymous && !name) {
       if (firebaseUser.displayName.empty()) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Scripts/AppHandler.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/SoundHandler.h"
 #include "platform/app_info.h"
 #include "platform/crypto.h"
@@ -95,7 +96,7 @@ void logMissingParent(std::string_view what) {
 }
 
 void playEffect(const std::string& effect, float volume) {
-  Object* player = Engine::current().findByName("SoundHandler");
+  Object* player = Engine::current().findByName(names::SoundHandler);
   SoundsHandler* sounds = player ? player->getComponent<SoundsHandler>() : nullptr;
   if (!sounds) {
     log::warning("No effects player named \"SoundHandler\" to play \"" + effect + "\"");
@@ -257,7 +258,9 @@ Object* Functions::GetChildWithName(Object* obj, std::string_view name) {
 }
 
 void Functions::LogMissing(std::string_view owner, const std::string& what) {
-  log::warning("[" + std::string(owner) + "] Missing from the scene: " + what);
+  std::string line("[");
+  line.append(owner).append("] Missing from the scene: ").append(what);
+  log::warning(line);
 }
 
 std::string Functions::StoreLink() { return "market://details?id=" + appinfo::identifier(); }
@@ -280,7 +283,7 @@ void Functions::toggleAllChildrenOfObject(Object* object, bool value) {
 }
 
 AppHandler* Functions::getAppHandler() {
-  Object* shell = Engine::current().findByName("AppHandler");
+  Object* shell = Engine::current().findByName(names::AppHandler);
   return shell ? shell->getComponent<AppHandler>() : nullptr;
 }
 

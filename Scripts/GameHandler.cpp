@@ -9,6 +9,7 @@
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/PopupQueue.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/StatsCard.h"
 #include "Scripts/User.h"
 #include "platform/crypto.h"
@@ -105,7 +106,7 @@ void GameHandler::awake() {
     return;
   }
   appHandler->HandleDarkMode(Light.get(), Dark.get());
-  Object* board = Engine::current().findWithTag("Tries");
+  Object* board = Engine::current().findWithTag(tags::Tries);
   tries = board ? board->getComponent<Tries>() : nullptr;
   if (!tries) log::error("[GameHandler] no board tagged \"Tries\" in the scene");
   if (!appHandler->user) {
@@ -141,10 +142,10 @@ void GameHandler::saveProgress() {
 }
 
 void GameHandler::start() {
-  if (Object* music = Engine::current().findWithTag("Music"))
+  if (Object* music = Engine::current().findWithTag(tags::Music))
     if (auto* player = music->getComponent<MusicHandler>()) player->changeMusic("game");
-  EnterKey = Engine::current().findWithTag("EnterKey");
-  Backspace = Engine::current().findWithTag("Backspace");
+  EnterKey = Engine::current().findWithTag(tags::EnterKey);
+  Backspace = Engine::current().findWithTag(tags::Backspace);
   if (!EnterKey) log::error("[GameHandler] no enter key tagged \"EnterKey\" in the scene");
   if (Button* erase = Backspace ? Backspace->getComponent<Button>() : nullptr)
     erase->addListener([this] { backspace(); });
@@ -167,7 +168,7 @@ void GameHandler::onDestroy() {
 }
 
 void GameHandler::InitKeyboard() {
-  for (Object* o : Engine::current().findAllWithTag("LetterKey")) {
+  for (Object* o : Engine::current().findAllWithTag(tags::LetterKey)) {
     LetterKey* key = o->getComponent<LetterKey>();
     if (!key) continue;
     const auto stored = gameState->KeyboardIndicators.find(key->letter);
@@ -553,7 +554,7 @@ void GameHandler::ChangeEnterKeyText(const std::string& text) {
 void GameHandler::ChangeEnterToLoad() {
   if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
     label->setEnabled(false);
-  if (Object* loader = Engine::current().findWithTag("Loader"))
+  if (Object* loader = Engine::current().findWithTag(tags::Loader))
     if (Image* spinner = loader->getComponent<Image>()) spinner->setEnabled(true);
   if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr) face->setEnabled(true);
 }
@@ -561,7 +562,7 @@ void GameHandler::ChangeEnterToLoad() {
 void GameHandler::ChangeEnterToNotLoad() {
   if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
     label->setEnabled(true);
-  if (Object* loader = Engine::current().findWithTag("Loader"))
+  if (Object* loader = Engine::current().findWithTag(tags::Loader))
     if (Image* spinner = loader->getComponent<Image>()) spinner->setEnabled(false);
 }
 
@@ -616,7 +617,7 @@ Routine GameHandler::handlePopup(std::string type, float delay, bool value,
   PopupQueue::open(popup, PopupShows::Object, [self, shown, type, firstTime, callback] {
     if (!self || !shown) return;
     if (type == "Lose")
-      if (Object* more = Functions::GetChildWithName(shown.get(), "TwoMoreTriesButton"))
+      if (Object* more = Functions::GetChildWithName(shown.get(), names::TwoMoreTriesButton))
         more->setActive(self->canAddTwoMoreTries());
     if (self->gameState && self->appHandler && self->appHandler->user)
       if (StatsCard* card = shown->getComponentInChildren<StatsCard>(true))
@@ -661,7 +662,7 @@ void GameHandler::revealWord() {
 }
 
 void GameHandler::revealWordText() {
-  Object* holder = Engine::current().findWithTag("RevealedWord");
+  Object* holder = Engine::current().findWithTag(tags::RevealedWord);
   Label* label = holder ? holder->getComponent<Label>() : nullptr;
   if (!label) {
     log::warning("[GameHandler] no shown label tagged \"RevealedWord\" for the word");

@@ -2,13 +2,14 @@
 
 #include "Scripts/Functions.h"
 #include "Scripts/GameHandler.h"
+#include "Scripts/SceneNames.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
 namespace tivrel {
 
 void LetterKey::start() {
-  Object* handlerObject = Engine::current().findByName("GameHandler");
+  Object* handlerObject = Engine::current().findByName(names::GameHandler);
   gameHandler = handlerObject ? handlerObject->getComponent<GameHandler>() : nullptr;
   if (!gameHandler) log::error("[LetterKey] no GameHandler in the scene for the key " + letter);
   if (Label* label = letterLabel()) label->setText(letter);

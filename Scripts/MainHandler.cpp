@@ -8,6 +8,7 @@
 #include "Scripts/Functions.h"
 #include "Scripts/PopupQueue.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/StatsCard.h"
 #include "Scripts/UserPictureView.h"
 #include "platform/log.h"
@@ -75,7 +76,7 @@ std::string MainHandler::countdownText(IsraelTime israelNow) {
 }
 
 void MainHandler::awake() {
-  Object* shell = Engine::current().findWithTag("AppHandler");
+  Object* shell = Engine::current().findWithTag(tags::AppHandler);
   appHandler = shell ? shell->getComponent<AppHandler>() : nullptr;
   if (!appHandler) missing("the shell tagged \"AppHandler\"");
 }
@@ -88,13 +89,13 @@ void MainHandler::start() {
     showInfoPopup();
   else
     showBanner();
-  Object* music = Engine::current().findWithTag("Music");
+  Object* music = Engine::current().findWithTag(tags::Music);
   if (MusicHandler* player = music ? music->getComponent<MusicHandler>() : nullptr)
     player->changeMusic("home");
   else
     missing("the music player tagged \"Music\"");
   appHandler->HandleDarkMode(Light.get(), Dark.get());
-  NewGameButton = Engine::current().findByName("NewGameButton");
+  NewGameButton = Engine::current().findByName(names::NewGameButton);
   if (!NewGameButton) missing("NewGameButton");
   user = appHandler->user;
   if (!user) {
@@ -178,7 +179,7 @@ void MainHandler::OnImageLoaded(const UserPicture& sprite) {
 }
 
 void MainHandler::HandleProfilePopup(const std::optional<UserPicture>& image) {
-  Object* popup = Engine::current().findWithTag("profilePopup");
+  Object* popup = Engine::current().findWithTag(tags::profilePopup);
   if (!popup) return missing("the popup tagged \"profilePopup\"");
   if (image) {
     if (dark())

@@ -2,18 +2,19 @@
 // and handed to the share library with the profile text.
 #include "Scripts/Functions.h"
 #include "Scripts/MainHandler.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/ScreenshotShare.h"
 #include "platform/log.h"
 
 namespace tivrel {
 
 void MainHandler::shareProfile() {
-  Object* card = Engine::current().findWithTag("profileContainer");
+  Object* card = Engine::current().findWithTag(tags::profileContainer);
   if (!card) {
     log::error("[MainHandler] no profile card tagged \"profileContainer\" to share");
     return;
   }
-  const Ref<Object> shareButton(Functions::FindChildByName(card, "shareButton"));
+  const Ref<Object> shareButton(Functions::FindChildByName(card, names::shareButton));
   if (shareButton)
     shareButton->setActive(false);
   else

@@ -1,5 +1,6 @@
 #include "Scripts/MusicHandler.h"
 
+#include "Scripts/SceneNames.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 
@@ -7,7 +8,7 @@ namespace tivrel {
 
 void MusicHandler::awake() {
   audioSrc = getComponent<AudioSource>();
-  if (Engine::current().findAllWithTag("Music").size() > 1) {
+  if (Engine::current().findAllWithTag(tags::Music).size() > 1) {
     // A later scene brought its own player: the first one stays and keeps playing.
     Engine::current().destroy(&object());
     return;

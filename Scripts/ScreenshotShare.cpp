@@ -110,8 +110,9 @@ Routine ScreenshotShare::TakeSnapShotAndSave(Ref<Object> obj,
     co_return;
   }
   const std::string path = screenshotPath();
-  if (!capture::writePng(*image, path)) {
-    log::error(std::string(kLogPrefix) + "Could not write the screenshot to " + path);
+  if (const Result<void> written = capture::writePng(*image, path); !written) {
+    log::error(std::string(kLogPrefix) + "Could not write the screenshot to " + path + ": " +
+               written.error().message);
     co_return;
   }
   if (callback) callback(path);

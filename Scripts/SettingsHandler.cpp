@@ -7,6 +7,7 @@
 #include "Scripts/Functions.h"
 #include "Scripts/PopupQueue.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/SettingsHandlerShared.h"
 #include "Scripts/UserPictureView.h"
 #include "platform/log.h"
@@ -38,7 +39,7 @@ void SettingsHandler::show(const Ref<Object>& light, const Ref<Object>& darkOne,
 
 void SettingsHandler::awake() {
   didAdjustSafeArea.clear();
-  Object* shell = Engine::current().findByName("AppHandler");
+  Object* shell = Engine::current().findByName(names::AppHandler);
   appHandler = shell ? shell->getComponent<AppHandler>() : nullptr;
   if (!appHandler) return settings::missing("the shell named \"AppHandler\"");
   theme = appHandler->getColorTheme();
@@ -61,7 +62,7 @@ void SettingsHandler::start() {
     ads->ShowBanner();
   else
     log::warning("[SettingsHandler] No advertising wrapper; no banner");
-  Object* player = Engine::current().findWithTag("Music");
+  Object* player = Engine::current().findWithTag(tags::Music);
   music = player ? player->getComponent<MusicHandler>() : nullptr;
   if (!music)
     settings::missing("the music player tagged \"Music\"");

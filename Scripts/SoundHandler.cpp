@@ -1,5 +1,6 @@
 #include "Scripts/SoundHandler.h"
 
+#include "Scripts/SceneNames.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 
@@ -12,7 +13,7 @@ constexpr double kExtraPlayerSeconds = 2;
 
 void SoundsHandler::awake() {
   audioSrc = getComponent<AudioSource>();
-  if (Engine::current().findAllWithTag("SoundHandler").size() > 1)
+  if (Engine::current().findAllWithTag(tags::SoundHandler).size() > 1)
     Engine::current().destroy(&object(), kExtraPlayerSeconds);
   object().keepAcrossScenes();
   sounds = {{"pop", "Sounds/pop"},

@@ -9,6 +9,7 @@
 #include "Scripts/MainHandler.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/PopupQueue.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/ScreenshotShare.h"
 #include "Scripts/SettingsHandler.h"
 #include "platform/app_info.h"
@@ -19,13 +20,13 @@ namespace {
 
 /// The first active object of that name's component of type T, or null.
 template <class T>
-T* componentOnObjectNamed(const char* name) {
+T* componentOnObjectNamed(std::string_view name) {
   Object* holder = Engine::current().findByName(name);
   return holder ? holder->getComponent<T>() : nullptr;
 }
 
 MainHandler* mainHandler() {
-  MainHandler* main = componentOnObjectNamed<MainHandler>("MainHandler");
+  MainHandler* main = componentOnObjectNamed<MainHandler>(names::MainHandler);
   if (!main) log::error("[UiHandler] No main screen controller named \"MainHandler\"");
   return main;
 }
@@ -40,14 +41,14 @@ void UiHandler::start() {
   followSignUpInput();
 }
 
-AppHandler* UiHandler::findShell() { return componentOnObjectNamed<AppHandler>("AppHandler"); }
+AppHandler* UiHandler::findShell() { return componentOnObjectNamed<AppHandler>(names::AppHandler); }
 
 void UiHandler::TryGetSettingsHandler() {
-  SettingsHandler = componentOnObjectNamed<tivrel::SettingsHandler>("SettingsHandler");
+  SettingsHandler = componentOnObjectNamed<tivrel::SettingsHandler>(names::SettingsHandler);
 }
 
 void UiHandler::TryGetGameHandler() {
-  gameHandler = componentOnObjectNamed<GameHandler>("GameHandler");
+  gameHandler = componentOnObjectNamed<GameHandler>(names::GameHandler);
 }
 
 void UiHandler::GoToScene(const std::string& name) {
@@ -153,11 +154,11 @@ void UiHandler::hideInfoPopupMain() {
 
 void UiHandler::showProfilePopup() {
   Functions::playPop(0.15f);
-  PopupQueue::open(Engine::current().findWithTag("profilePopup"), PopupShows::Children);
+  PopupQueue::open(Engine::current().findWithTag(tags::profilePopup), PopupShows::Children);
 }
 
 void UiHandler::hideProfilePopup() {
-  PopupQueue::close(Engine::current().findWithTag("profilePopup"), PopupShows::Children);
+  PopupQueue::close(Engine::current().findWithTag(tags::profilePopup), PopupShows::Children);
 }
 
 void UiHandler::shareProfile() {

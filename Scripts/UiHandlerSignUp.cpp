@@ -6,6 +6,7 @@
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/PopupQueue.h"
+#include "Scripts/SceneNames.h"
 #include "Scripts/UiHandler.h"
 #include "platform/log.h"
 
@@ -26,7 +27,7 @@ InputField* fieldOf(Object* object) {
 }  // namespace
 
 void UiHandler::followSignUpInput() {
-  Object* popup = Engine::current().findWithTag("SignInPopup");
+  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
   if (!popup) return;
   for (InputField* field : popup->getComponentsInChildren<InputField>(true)) {
     Ref<InputField> held(field);
@@ -82,13 +83,13 @@ void UiHandler::CancelSignIn() {
 
 void UiHandler::openSignUpPopup(Object*) {
   Functions::playPop(0.15f);
-  Object* popup = Engine::current().findWithTag("SignInPopup");
+  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
   if (!popup) {
     log::error("[UiHandler] No sign-up popup tagged \"SignInPopup\"");
     return;
   }
   PopupQueue::open(popup, PopupShows::Children);
-  Object* saveObject = Functions::GetChildWithName(popup, "SaveUsernameButton");
+  Object* saveObject = Functions::GetChildWithName(popup, names::SaveUsernameButton);
   Button* button = saveObject ? saveObject->getComponent<Button>() : nullptr;
   Ref<InputField> input(fieldOf(popup));
   if (!button || !input) {
@@ -119,8 +120,8 @@ void UiHandler::saveUsername(InputField* inputField, tivrel::loginType loginType
   if (!inputField) return;
   const std::string username = inputField->text();
   log::info("[FirebaseSignIn] Attempting to save username: " + username +
-            " with login type: " + AppHandler::loginTypeName(loginType));
-  Object* errorObject = Engine::current().findByName("Error");
+            " with login type: " + loginTypeName(loginType));
+  Object* errorObject = Engine::current().findByName(names::Error);
   Label* error = errorObject ? errorObject->getComponent<Label>() : nullptr;
   if (!Functions::isUsernameValid(username)) {
     log::info("[FirebaseSignIn] Username is invalid");
@@ -129,9 +130,10 @@ void UiHandler::saveUsername(InputField* inputField, tivrel::loginType loginType
   }
   log::info("[FirebaseSignIn] Username is valid");
   if (error) error->setText("");
-  if (Object* saveObject = Engine::current().findByName("SaveUsernameButton")) {
+  if (Object* saveObject = Engine::current().findByName(names::SaveUsernameButton)) {
     if (Button* button = saveObject->getComponent<Button>()) button->removeAllListeners();
-    if (Object* loader = Functions::FindChildByName(saveObject, "Loader")) loader->setActive(true);
+    if (Object* loader = Functions::FindChildByName(saveObject, names::Loader))
+      loader->setActive(true);
   }
   Functions::playPop(0.15f);
   startSignIn(loginType, username);
@@ -156,8 +158,8 @@ void UiHandler::startEditUsername() {
 }
 
 void UiHandler::closeUsernamePopup() {
-  PopupQueue::close(Engine::current().findWithTag("SignInPopup"), PopupShows::Children);
-  Object* buttons = Engine::current().findByName("SignInButtons");
+  PopupQueue::close(Engine::current().findWithTag(tags::SignInPopup), PopupShows::Children);
+  Object* buttons = Engine::current().findByName(names::SignInButtons);
   if (!buttons) return;
   for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);
 }

@@ -11,6 +11,24 @@
 
 namespace tivrel {
 
+std::string loginTypeName(tivrel::loginType type) {
+  switch (type) {
+    case tivrel::loginType::GOOGLE:
+      return "GOOGLE";
+    case tivrel::loginType::APPLE:
+      return "APPLE";
+    case tivrel::loginType::ANONYMOUS:
+      return "ANONYMOUS";
+    case tivrel::loginType::FACEBOOK:
+      return "FACEBOOK";
+  }
+  return std::to_string(static_cast<std::int32_t>(type));
+}
+
+std::string firstWord(const std::string& displayName) {
+  return displayName.substr(0, displayName.find(' '));
+}
+
 User::User(tivrel::loginType loginType, std::string id, std::optional<std::string> username,
            std::string emailAddress, std::string profileImage)
     : User(loginType, std::move(id), std::move(username), std::move(emailAddress),

@@ -25,6 +25,14 @@ enum class loginType : std::int32_t {
   FACEBOOK = 3,
 };
 
+/// The name of a login type as the log writes it ("GOOGLE", "APPLE", "ANONYMOUS", "FACEBOOK");
+/// its number for a value outside the enumeration.
+std::string loginTypeName(tivrel::loginType type);
+
+/// The username a provider's display name gives: the part before its first space (all of it
+/// when it has none).
+std::string firstWord(const std::string& displayName);
+
 /// The signed-in user; one instance, shared by reference.
 class User : public std::enable_shared_from_this<User> {
  public:

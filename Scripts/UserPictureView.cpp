@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Scripts/Functions.h"
+#include "Scripts/SceneNames.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -14,7 +15,7 @@ void showUserPicture(Object* defaultButton, Object* container, const UserPicture
   if (defaultButton) defaultButton->setActive(false);
   if (!container) return missing("a profile image container");
   container->setActive(true);
-  Object* tagged = Functions::FindChildWithTag(container, "ProfileImage");
+  Object* tagged = Functions::FindChildWithTag(container, tags::ProfileImage);
   Image* image = tagged ? tagged->getComponent<Image>() : nullptr;
   if (!image) return missing("the image tagged \"ProfileImage\" in " + container->name());
   ui::registerImageBytes(kProfilePictureSprite, picture.bytes);

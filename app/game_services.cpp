@@ -5,6 +5,7 @@
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/GameHandler.h"
 #include "Scripts/ScreenshotShare.h"
+#include "app/backend_wiring.h"
 #include "platform/capture.h"
 #include "platform/desktop/app_info/url_opening.h"
 #include "platform/http.h"
@@ -60,15 +61,10 @@ GameServices::~GameServices() {
 }
 
 void GameServices::configureComponents() {
-  BackendConfig backend;
-  backend.database = &cloud_->database();
-  backend.auth = &cloud_->auth();
-  backend.storage = &cloud_->files();
-  backend.push = &cloud_->push();
-  backend.notifications = &notifications_;
-  backend.googleSignIn = &googleSignIn_;
-  backend.google.clientId = options_.googleClientId;
-  backend.dataFolder = datafolder::path();
+  GoogleSignInConfig google;
+  google.clientId = options_.googleClientId;
+  BackendConfig backend =
+      backendConfig(*cloud_, notifications_, googleSignIn_, google, datafolder::path());
   if (embedded_) {
     const bool listening = embeddedListening_;
     backend.embeddedServiceListening = [listening] { return listening; };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/task.h"
+
 namespace tivrel {
 
 /// A 24-bit RGB image, rows from the top.
@@ -23,8 +25,8 @@ std::optional<RgbImage> screenRect(int x, int y, int width, int height);
 std::optional<RgbImage> screen();
 /// Encodes as PNG; empty on failure.
 std::vector<std::uint8_t> encodePng(const RgbImage& image);
-/// Writes PNG to path; false (and a log line) on failure.
-bool writePng(const RgbImage& image, const std::string& path);
+/// Writes PNG to path; on failure the reason (the image's, the encoder's or the file system's).
+Result<void> writePng(const RgbImage& image, const std::string& path);
 }  // namespace capture
 
 namespace datafolder {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/task.h"
+
 namespace tivrel::resources {
 
 /// The resources folder (found beside the program, in the install prefix, or set).
@@ -13,7 +15,8 @@ void setRoot(const std::string& dir);
 /// The file for a resource path, trying the known extensions (.svg, .png, .wav, .ogg,
 /// .json, .txt) when the path has none; none when missing.
 std::optional<std::string> find(const std::string& path);
-/// The whole file as bytes; none (and a warning) when missing.
-std::optional<std::string> readText(const std::string& path);
+/// The whole file as bytes; the reason when it is missing (a warning, as find gives) or cannot
+/// be read.
+Result<std::string> readText(const std::string& path);
 
 }  // namespace tivrel::resources

@@ -24,7 +24,7 @@ struct Error {
 
 /// A value or an error.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
   Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
@@ -44,7 +44,7 @@ class Result {
 
 /// Success without a value, or an error.
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
  public:
   Result() = default;
   Result(Error error) : error_(std::move(error)) {}
@@ -149,7 +149,7 @@ class Promise {
 /// `co_await` other tasks (each resumes on the main thread) and `co_return` a value or an
 /// Error. An exception escaping such a coroutine becomes the task's error.
 template <class T>
-class Task {
+class [[nodiscard]] Task {
  public:
   struct promise_type;
 

@@ -21,7 +21,9 @@ class Driver::LogTail {
   LogTail() {
     id_ = log::addSink([this](LogLevel level, std::string_view text) {
       std::lock_guard lock(mutex_);
-      lines_.push_back("[" + std::string(log::levelName(level)) + "] " + std::string(text));
+      std::string entry("[");
+      entry.append(log::levelName(level)).append("] ").append(text);
+      lines_.push_back(std::move(entry));
     });
   }
   ~LogTail() { log::removeSink(id_); }

@@ -141,16 +141,18 @@ Answer screenshot(Game& game, const std::string& file) {
     frame = capture::screen();
   }
   if (!frame) return error("no frame has been drawn");
-  if (!capture::writePng(*frame, file)) return error("cannot write " + file);
+  if (const Result<void> written = capture::writePng(*frame, file); !written) {
+    return error("cannot write " + file + ": " + written.error().message);
+  }
   return ok();
 }
 
 void describeTree(const Object& o, int depth, std::vector<std::string>& lines) {
   if (!o.activeSelf() || o.destroyed()) return;
   std::string text = std::string(static_cast<size_t>(depth) * 2, ' ') + o.name();
-  if (!o.tag().empty()) text += " #" + o.tag();
+  if (!o.tag().empty()) text.append(" #").append(o.tag());
   for (auto* c : o.components()) {
-    if (auto* label = dynamic_cast<const Label*>(c)) text += " " + quoted(label->text());
+    if (auto* label = dynamic_cast<const Label*>(c)) text.append(" ").append(quoted(label->text()));
   }
   lines.push_back(std::move(text));
   for (size_t i = 0; i < o.childCount(); ++i) describeTree(*o.child(i), depth + 1, lines);

@@ -159,7 +159,8 @@ void registerAll() {
   const std::pair<const char*, Scene> scenes[] = {
       {"SignIn", Scene::SignIn}, {"Main", Scene::Main}, {"Game", Scene::Game}};
   for (const Size size : {Size{540, 1170}, Size{1080, 2340}}) {
-    const std::string at = "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
+    std::string at("/");
+    at.append(std::to_string(size.width)).append("x").append(std::to_string(size.height));
     for (const auto& [name, scene] : scenes) {
       benchmark::RegisterBenchmark((std::string(name) + "/IdleFrame" + at).c_str(), IdleFrame, size,
                                    scene)

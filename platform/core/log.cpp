@@ -43,7 +43,9 @@ void write(LogLevel level, std::string_view line) {
   std::vector<Sink> sinks;
   {
     std::lock_guard lock(s.mutex);
-    std::string text = "[" + std::string(levelName(level)) + "] " + std::string(line) + "\n";
+    // Appended piece by piece: g++ 12 misreads "literal" + std::string as overlapping copies.
+    std::string text;
+    text.append("[").append(levelName(level)).append("] ").append(line).append("\n");
     if (s.toStderr) {
       std::fwrite(text.data(), 1, text.size(), stderr);
       std::fflush(stderr);

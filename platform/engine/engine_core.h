@@ -154,7 +154,6 @@ class Engine {
   void runPendingStarts();
   void collectActive(Object& o);
   void destroyTree(Object& o);
-  void releaseObject(std::unique_ptr<Object> o);
   std::unique_ptr<Object> detach(Object& o);
   std::vector<std::unique_ptr<Object>>& siblingsOf(const Object& o);
   void markLive(Object& o, bool live);

@@ -58,10 +58,6 @@ class Rect {
   /// Stores the world rectangle the layout pass computed (screen pixels, y up), with the
   /// screen pixels per layout unit it was computed at.
   void setComputed(float x, float y, float w, float h, float scale);
-  /// True once layout has computed this rectangle.
-  bool hasComputed() const { return computed_; }
-  /// The computed world rectangle's lower-left corner.
-  Vec2 computedPosition() const { return {cx_, cy_}; }
 
   /// Copies the layout data (not the computed rectangle or the owner) from another rect.
   void copyDataFrom(const Rect& other);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/backend_wiring.h"
 #include "platform/preferences.h"
 #include "platform/task.h"
 
@@ -81,17 +82,10 @@ void BackendTest::TearDown() {
 }
 
 BackendConfig BackendTest::config() {
-  BackendConfig configuration;
-  configuration.database = &services->database();
-  configuration.auth = &services->auth();
-  configuration.storage = &services->files();
-  configuration.push = &services->push();
-  configuration.notifications = &notifications;
-  configuration.googleSignIn = &google;
-  configuration.google.issuer = LocalIdentityProvider::kIssuer;
-  configuration.google.clientId = LocalIdentityProvider::kClientId;
-  configuration.dataFolder = clientData.path();
-  return configuration;
+  GoogleSignInConfig signIn;
+  signIn.issuer = LocalIdentityProvider::kIssuer;
+  signIn.clientId = LocalIdentityProvider::kClientId;
+  return app::backendConfig(*services, notifications, google, signIn, clientData.path());
 }
 
 FirebaseHandler& BackendTest::startBackend(const BackendConfig& configuration) {

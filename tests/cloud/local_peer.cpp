@@ -82,10 +82,12 @@ void LocalPeer::registerRoutes(httplib::Server& http) {
       connection = ++streamConnections_;
       lastEventIds_.push_back(req.get_header_value("Last-Event-ID"));
     }
-    const nlohmann::json message = {{"title", "t" + std::to_string(connection)}, {"body", "b"}};
-    res.set_content(": subscribed\n\nid: " + std::to_string(connection) + "\nevent: notification\ndata: " +
-                        message.dump() + "\n\n",
-                    "text/event-stream");
+    const nlohmann::json message = {{"title", std::string("t").append(std::to_string(connection))},
+                                    {"body", "b"}};
+    std::string stream(": subscribed\n\nid: ");
+    stream.append(std::to_string(connection)).append("\nevent: notification\ndata: ");
+    stream.append(message.dump()).append("\n\n");
+    res.set_content(stream, "text/event-stream");
   });
 }
 

@@ -49,13 +49,18 @@ TEST_F(Resources, MissingOrOutsidePathsAreNoneWithAWarning) {
     SCOPED_TRACE(path);
     LogCapture logged;
     EXPECT_EQ(resources::find(path), std::nullopt);
-    EXPECT_EQ(resources::readText(path), std::nullopt);
+    const Result<std::string> text = resources::readText(path);
+    ASSERT_FALSE(text.ok());
+    EXPECT_NE(text.error().message.find('"' + std::string(path) + '"'), std::string::npos)
+        << text.error().message;
     EXPECT_EQ(logged.count(LogLevel::Warning), 2);
   }
 }
 
 TEST_F(Resources, ReadTextGivesTheWholeFile) {
-  EXPECT_EQ(resources::readText("Scenes/Main"), "Scenes/Main.json");
+  const Result<std::string> text = resources::readText("Scenes/Main");
+  ASSERT_TRUE(text.ok()) << text.error().message;
+  EXPECT_EQ(text.value(), "Scenes/Main.json");
   EXPECT_EQ(resources::root(), dir_.path().string());
 }
 

@@ -1,6 +1,7 @@
 // The shared libraries a program loads at start, as the dynamic loader resolves them (ldd):
 // its own dependencies and theirs. The game's mixer and notifications are loaded when first
-// used; its embedded service has no database client.
+// used; its embedded service has no database client. tivrel-server is built on the shared core
+// alone.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -60,5 +61,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Linked{"ServerWithLibpq", TIVREL_SERVER_COMMAND, "libpq", true},
                       Linked{"ServerWithLibpqxx", TIVREL_SERVER_COMMAND, "libpqxx", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The targets tivrel-server is built from, as the build links them ("," between names): the
+// server takes the shared core, never the game engine or its UI.
+struct Built {
+  const char* name;
+  const char* links;
+};
+
+void PrintTo(const Built& c, std::ostream* os) { *os << c.name; }
+
+class ServerTargets : public ::testing::TestWithParam<Built> {};
+
+TEST_P(ServerTargets, LinkTheCoreAndNotTheEngine) {
+  const std::string links = std::string(",") + GetParam().links + ",";
+  EXPECT_NE(links.find(",tivrel_core,"), std::string::npos) << links;
+  for (const char* engine : {",tivrel_engine,", ",tivrel_ui,", ",tivrel_scripts,"})
+    EXPECT_EQ(links.find(engine), std::string::npos) << engine << " in " << links;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ServerTargets,
+                         ::testing::Values(Built{"ServerLibrary", TIVREL_SERVER_LINKS},
+                                           Built{"DataFolder", TIVREL_DATAFOLDER_LINKS}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -67,7 +67,9 @@ TEST_P(InputLockTest, NoKeyChangesAGameWithNoRowLeft) {
   }
   expectKeysChangeNothing("before the outcome");
   runFor(1.1);
-  if (c.playLastRow) ASSERT_EQ(game().GameStatus, GameStatus::LOSE_REVEALED);
+  if (c.playLastRow) {
+    ASSERT_EQ(game().GameStatus, GameStatus::LOSE_REVEALED);
+  }
   expectKeysChangeNothing("after the outcome");
 }
 

@@ -144,7 +144,8 @@ TEST(BadInputFuzz, RandomRequestsToEveryRouteChangeNothing) {
   for (int i = 0; i < kRequests; ++i) {
     const bool guarded = fuzz.below(2) == 0;
     std::string path = guarded ? fuzz.pick(guardedPrefixes) : fuzz.pick(openPrefixes);
-    for (std::size_t extra = fuzz.below(3); extra > 0; --extra) path += "/" + fuzz.segment();
+    for (std::size_t extra = fuzz.below(3); extra > 0; --extra)
+      path.append("/").append(fuzz.segment());
     httplib::Headers headers;
     if (guarded)
       headers = bearer(token);

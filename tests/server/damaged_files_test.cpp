@@ -19,7 +19,7 @@ constexpr int kPage = 4096;
 // "u0000" … "u0299": ids in the order they were written.
 std::string userId(int i) {
   const std::string digits = std::to_string(i);
-  return "u" + std::string(4 - digits.size(), '0') + digits;
+  return std::string("u").append(4 - digits.size(), '0').append(digits);
 }
 
 Json userDocument(int i) { return {{"winCount", i}, {"username", std::string(300, 'a' + i % 26)}}; }

@@ -174,7 +174,7 @@ TEST_P(DocumentRoutesTest, ConcurrentUpdatesNeverGrowADocumentPastTheLimit) {
   std::vector<std::thread> writers;
   for (int i = 0; i < kWriters; ++i)
     writers.emplace_back([&, i] {
-      const Json body = {{"fields", {{"k" + std::to_string(i), part}}}};
+      const Json body = {{"fields", {{std::string("k").append(std::to_string(i)), part}}}};
       statuses[i] = send("PATCH", me, body.dump(), token_).first;
     });
   for (auto& writer : writers) writer.join();
@@ -183,7 +183,8 @@ TEST_P(DocumentRoutesTest, ConcurrentUpdatesNeverGrowADocumentPastTheLimit) {
   EXPECT_LE(document->dump().size(), kMaxDocumentSize);
   for (int i = 0; i < kWriters; ++i) {
     EXPECT_TRUE(statuses[i] == 200 || statuses[i] == 413) << statuses[i];
-    EXPECT_EQ(statuses[i] == 200, document->contains("k" + std::to_string(i))) << i;
+    EXPECT_EQ(statuses[i] == 200, document->contains(std::string("k").append(std::to_string(i))))
+        << i;
   }
 }
 

@@ -140,14 +140,15 @@ TEST_P(StorageTest, ConcurrentWritersOfDifferentKindsAllLand) {
     writers.emplace_back([&, t] {
       for (int i = 0; i < 50; ++i) {
         storage().increment("statistics", "d", {{"n", 1}});
-        storage().put("users", "u" + std::to_string(t), {{"i", i}});
+        storage().put("users", std::string("u").append(std::to_string(t)), {{"i", i}});
       }
     });
   }
   for (auto& writer : writers) writer.join();
   EXPECT_EQ(storage().get("statistics", "d"), (Json{{"n", 400}}));
   for (int t = 0; t < 8; ++t)
-    EXPECT_EQ(storage().get("users", "u" + std::to_string(t)), (Json{{"i", 49}}));
+    EXPECT_EQ(storage().get("users", std::string("u").append(std::to_string(t))),
+              (Json{{"i", 49}}));
 }
 
 // Read-then-write transactions on one document from many threads (and, on PostgreSQL, two

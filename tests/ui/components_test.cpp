@@ -2,6 +2,8 @@
 // encoding of captured pixels.
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -126,14 +128,28 @@ TEST(PngEncoding, EncodedPixelsDecodeToTheSameRgbImage) {
   SDL_FreeSurface(decoded);
 }
 
-TEST(PngEncoding, ImagesOfTheWrongSizeAndUnwritablePathsFail) {
+TEST(PngEncoding, ImagesOfTheWrongSizeAndUnwritablePathsFailWithTheReason) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   ASSERT_TRUE(ui::ensureSdl());
   EXPECT_TRUE(capture::encodePng(RgbImage{2, 2, std::vector<std::uint8_t>(5)}).empty());
   EXPECT_TRUE(capture::encodePng(RgbImage{}).empty());
-  EXPECT_FALSE(capture::writePng(
-      RgbImage{1, 1, {1, 2, 3}},
-      (std::filesystem::temp_directory_path() / "no-such-folder-ui" / "shot.png").string()));
+  const std::string writable = (std::filesystem::temp_directory_path() / "shot-ui.png").string();
+  std::filesystem::remove(writable);
+  const std::string unwritable =
+      (std::filesystem::temp_directory_path() / "no-such-folder-ui" / "shot.png").string();
+  const struct {
+    RgbImage image;
+    std::string path;
+    std::string reason;
+  } cases[] = {{RgbImage{2, 2, std::vector<std::uint8_t>(5)}, writable,
+                "Not an RGB image of its stated size"},
+               {RgbImage{1, 1, {1, 2, 3}}, unwritable, std::strerror(ENOENT)}};
+  for (const auto& c : cases) {
+    const Result<void> written = capture::writePng(c.image, c.path);
+    ASSERT_FALSE(written.ok()) << c.path;
+    EXPECT_EQ(written.error().message, c.reason);
+  }
+  EXPECT_FALSE(std::filesystem::exists(writable));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "platform/resources.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,15 +77,15 @@ std::optional<std::string> find(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<std::string> readText(const std::string& path) {
+Result<std::string> readText(const std::string& path) {
   auto file = find(path);
-  if (!file) return std::nullopt;
+  if (!file) return Error{"no resource \"" + path + "\" under " + root()};
+  errno = 0;
   std::ifstream in(*file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   if (!in) {
-    log::warning("[Resources] cannot read " + *file);
-    return std::nullopt;
+    return Error{"cannot read " + *file + (errno ? std::string(": ") + std::strerror(errno) : "")};
   }
   return text.str();
 }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "platform/engine/ui/frame_source.h"
@@ -47,6 +49,23 @@ SDL_RWops* vectorWriter(std::vector<std::uint8_t>* out) {
   return rw;
 }
 
+// The PNG bytes of an image, or why there are none.
+Result<std::vector<std::uint8_t>> encode(const RgbImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 3) {
+    return Error{"Not an RGB image of its stated size"};
+  }
+  std::vector<std::uint8_t> bytes;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 24,
+      image.width * 3, SDL_PIXELFORMAT_RGB24);
+  SDL_RWops* out = surface ? vectorWriter(&bytes) : nullptr;
+  const bool encoded = out && IMG_SavePNG_RW(surface, out, 1) == 0;
+  SDL_FreeSurface(surface);
+  if (!encoded) return Error{std::string("PNG encoding failed: ") + IMG_GetError()};
+  return bytes;
+}
+
 }  // namespace
 
 namespace ui {
@@ -73,36 +92,26 @@ std::optional<RgbImage> screenRect(int x, int y, int width, int height) {
 std::optional<RgbImage> screen() { return screenRect(0, 0, source().width, source().height); }
 
 std::vector<std::uint8_t> encodePng(const RgbImage& image) {
-  std::vector<std::uint8_t> bytes;
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 3) {
-    log::error("[Capture] Not an RGB image of its stated size");
-    return bytes;
+  Result<std::vector<std::uint8_t>> encoded = encode(image);
+  if (!encoded) {
+    log::error("[Capture] " + encoded.error().message);
+    return {};
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 24,
-      image.width * 3, SDL_PIXELFORMAT_RGB24);
-  SDL_RWops* out = surface ? vectorWriter(&bytes) : nullptr;
-  if (!out || IMG_SavePNG_RW(surface, out, 1) != 0) {
-    log::error(std::string("[Capture] PNG encoding failed: ") + IMG_GetError());
-    bytes.clear();
-  }
-  SDL_FreeSurface(surface);
-  return bytes;
+  return std::move(encoded).value();
 }
 
-bool writePng(const RgbImage& image, const std::string& path) {
-  const std::vector<std::uint8_t> bytes = encodePng(image);
-  if (bytes.empty()) return false;
+Result<void> writePng(const RgbImage& image, const std::string& path) {
+  const Result<std::vector<std::uint8_t>> bytes = encode(image);
+  if (!bytes) return bytes.error();
+  errno = 0;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.value().data()),
+             static_cast<std::streamsize>(bytes.value().size()));
   file.close();
   if (!file) {
-    log::error("[Capture] Could not write " + path);
-    return false;
+    return Error{errno ? std::strerror(errno) : "the file could not be written"};
   }
-  return true;
+  return {};
 }
 
 }  // namespace capture

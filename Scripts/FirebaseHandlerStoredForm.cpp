@@ -1,10 +1,11 @@
-#include "Scripts/FirebaseHandler.h"
-
+// The stored forms of the user and the games: the user document's fields and the games text
+// (JSON), each read back with every value checked.
 #include <chrono>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
+#include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 
 namespace tivrel {
