@@ -7,6 +7,7 @@
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/PopupMotion.h"
 #include "Scripts/User.h"
 #include "platform/crypto.h"
 #include "platform/http.h"
@@ -174,6 +175,8 @@ void GameHandler::InitKeyboard() {
 }
 
 void GameHandler::InitSavedTries() {
+  // The board is drawn anew: what is still moving ends first, so no late turn repaints it.
+  tries->stopMotion();
   const int letters = static_cast<int>(gameState->Tries.size());
   const int evaluatedRows = static_cast<int>(gameState->Indicators.size()) / kCellsPerRow;
   for (int i = 0; i < letters; ++i) {
@@ -345,7 +348,10 @@ void GameHandler::setNextLetter(const std::string& letter) {
   if (Cell* current = tries->getCell(gameState->CurrentRow, gameState->CurrentCell))
     current->unfocus();
   gameState->Tries.push_back(letter);
-  tries->setCellValue(gameState->CurrentRow, gameState->CurrentCell, letter);
+  if (Cell* typed = tries->getCell(gameState->CurrentRow, gameState->CurrentCell)) {
+    typed->setValue(letter);
+    typed->pop();
+  }
   ++gameState->CurrentCell;
   if (gameState->CurrentCell == kCellsPerRow) {
     EnterKeyHandler("FullWordEntered");
@@ -371,7 +377,11 @@ void GameHandler::backspace() {
 }
 
 void GameHandler::checkWord() {
-  if (inputLocked() || gameState->CurrentCell <= 4) return;
+  if (inputLocked()) return;
+  if (gameState->CurrentCell < kCellsPerRow) {
+    tries->shakeRow(gameState->CurrentRow);
+    return;
+  }
   const std::string guess = getCurrentTryWord();
   EnterKeyHandler("ClickEnter");
   checkPending = true;
@@ -401,10 +411,12 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
   }
   if (answer == WordCheck::NotAWord) {
     EnterKeyHandler("noSuchWord");
+    tries->shakeRow(gameState->CurrentRow);
     return;
   }
-  UpdateLettersState();
-  if (guess == *word) {
+  const bool won = guess == *word;
+  UpdateLettersState(won);
+  if (won) {
     gameState->GameStatus = GameStatus::WIN;
     if (appHandler && appHandler->user) {
       ++appHandler->user->winCount;
@@ -448,21 +460,35 @@ std::string GameHandler::getCurrentTryWord() const {
   return guess;
 }
 
-void GameHandler::UpdateLettersState() {
+void GameHandler::UpdateLettersState(bool won) {
   const std::vector<std::string> guess = crypto::utf8Characters(getCurrentTryWord());
   const std::vector<std::string> answer = crypto::utf8Characters(*word);
   Functions::playTing(0.3f);
+  // The results are the game's at once; the row turns to show them and the keys follow.
+  std::vector<std::int32_t> results;
+  std::vector<std::pair<Ref<LetterKey>, std::int32_t>> keyLooks;
   for (size_t i = 0; i < answer.size(); ++i) {
     const std::string g = i < guess.size() ? guess[i] : std::string();
     const bool inWord = std::find(answer.begin(), answer.end(), g) != answer.end();
     const std::int32_t result = g == answer[i] ? 2 : inWord ? 1 : 0;
-    setCellStatus(gameState->CurrentRow, static_cast<int>(i), result);
+    results.push_back(result);
     gameState->Indicators.push_back(result);
     const auto key = keyboard.find(g);
     if (key == keyboard.end() || !key->second) continue;
-    setKeyStatus(*key->second, result);
     AddKeyboardIndicator(*key->second, result);
+    keyLooks.emplace_back(key->second, result);
   }
+  tries->revealRow(
+      gameState->CurrentRow,
+      [results](Cell& c, int position) {
+        if (position < static_cast<int>(results.size()))
+          showCellStatus(c, results[static_cast<size_t>(position)]);
+      },
+      [keyLooks] {
+        for (const auto& [key, result] : keyLooks)
+          if (key) setKeyStatus(*key, result);
+      },
+      won);
 }
 
 void GameHandler::AddKeyboardIndicator(const LetterKey& key, std::int32_t status) {
@@ -477,16 +503,18 @@ void GameHandler::setKeyStatus(LetterKey& key, std::int32_t status) {
 }
 
 void GameHandler::setCellStatus(int row, int cell, std::int32_t status) {
-  Cell* c = tries->getCell(row, cell);
-  if (!c) return;
+  if (Cell* c = tries->getCell(row, cell)) showCellStatus(*c, status);
+}
+
+void GameHandler::showCellStatus(Cell& c, std::int32_t status) {
   if (status == 0)
-    c->changeToWrong();
+    c.changeToWrong();
   else if (status == 1)
-    c->changeToHalfCorrect();
+    c.changeToHalfCorrect();
   else if (status == 2)
-    c->changeToCorrect();
+    c.changeToCorrect();
   else
-    c->changeToNeutral();
+    c.changeToNeutral();
 }
 
 void GameHandler::IncreaseRow() {
@@ -594,6 +622,9 @@ Object* GameHandler::popupNamed(std::string_view type) const {
 Routine GameHandler::handlePopup(std::string type, float delay, bool value,
                                  std::function<void()> callback, bool firstTime) {
   co_await waitSeconds(delay);
+  // A popup opens over a board at rest: the judged row has turned (and hopped) first.
+  if (value && tries && tries->moving())
+    co_await waitUntil([this] { return !tries || !tries->moving(); });
   if (Object* popup = popupNamed(type)) {
     if (value && type == "Lose")
       if (Object* more = Functions::GetChildWithName(popup, "TwoMoreTriesButton"))
@@ -602,7 +633,7 @@ Routine GameHandler::handlePopup(std::string type, float delay, bool value,
       if (type == "Win") Functions::playWin(0.3f);
       if (type == "Lose" || (type == "LoseReveal" && !firstTime)) Functions::playLose(0.05f);
     }
-    popup->setActive(value);
+    PopupMotion::setShown(popup, value);
   }
   if (callback) callback();
 }

@@ -7,6 +7,7 @@
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/PopupMotion.h"
 #include "Scripts/UserPictureView.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -200,11 +201,11 @@ void MainHandler::HandleProfilePopup(const std::optional<UserPicture>& image) {
 }
 
 void MainHandler::showInfoPopup() {
-  setActive(dark() ? darkInfoPopup.get() : lightInfoPopup.get(), true);
+  PopupMotion::setShown(dark() ? darkInfoPopup.get() : lightInfoPopup.get(), true);
 }
 
 void MainHandler::hideInfoPopup() {
-  setActive(dark() ? darkInfoPopup.get() : lightInfoPopup.get(), false);
+  PopupMotion::setShown(dark() ? darkInfoPopup.get() : lightInfoPopup.get(), false);
   showBanner();
 }
 

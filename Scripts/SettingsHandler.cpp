@@ -6,6 +6,7 @@
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/PopupMotion.h"
 #include "Scripts/SettingsHandlerShared.h"
 #include "Scripts/UserPictureView.h"
 #include "platform/log.h"
@@ -28,8 +29,10 @@ Object* SettingsHandler::themed(const Ref<Object>& light, const Ref<Object>& dar
 }
 
 void SettingsHandler::show(const Ref<Object>& light, const Ref<Object>& darkOne, bool shown,
-                           const char* what) {
-  if (Object* o = themed(light, darkOne))
+                           const char* what, bool popup) {
+  if (Object* o = themed(light, darkOne); o && popup)
+    PopupMotion::setShown(o, shown);
+  else if (o)
     o->setActive(shown);
   else
     settings::missing(std::string(what) + " of the " + themeName(theme) + " theme");
@@ -66,6 +69,7 @@ void SettingsHandler::start() {
     settings::missing("the music player tagged \"Music\"");
   else if (music->isMute())
     changeSwitchImage(false);
+  showReduceMotionSwitches();
   followUsernameFields();
 }
 
@@ -125,21 +129,21 @@ void SettingsHandler::musicHandlerToggleMusic(bool value) {
 }
 
 void SettingsHandler::openLogoutConfirmPopup() {
-  show(lightLogoutConfirmPopup, darkLogoutConfirmPopup, true, "the logout confirmation");
+  show(lightLogoutConfirmPopup, darkLogoutConfirmPopup, true, "the logout confirmation", true);
 }
 
 void SettingsHandler::closeLogoutConfirmPopup() {
-  show(lightLogoutConfirmPopup, darkLogoutConfirmPopup, false, "the logout confirmation");
+  show(lightLogoutConfirmPopup, darkLogoutConfirmPopup, false, "the logout confirmation", true);
 }
 
 void SettingsHandler::openDeleteAccountConfirmPopup() {
   show(lightDeleteAccountConfirmPopup, darkDeleteAccountConfirmPopup, true,
-       "the account-deletion confirmation");
+       "the account-deletion confirmation", true);
 }
 
 void SettingsHandler::closeDeleteAccountConfirmPopup() {
   show(lightDeleteAccountConfirmPopup, darkDeleteAccountConfirmPopup, false,
-       "the account-deletion confirmation");
+       "the account-deletion confirmation", true);
 }
 
 void SettingsHandler::logOut() {
@@ -182,6 +186,8 @@ void SettingsHandler::describe(Describer& d) {
   d.field("darkSwitch", darkSwitch);
   d.field("darkLogoutConfirmPopup", darkLogoutConfirmPopup);
   d.field("darkDeleteAccountConfirmPopup", darkDeleteAccountConfirmPopup);
+  d.field("lightMotionSwitch", lightMotionSwitch);
+  d.field("darkMotionSwitch", darkMotionSwitch);
   d.field("lightLogoutConfirmPopup", lightLogoutConfirmPopup);
   d.field("lightDeleteAccountConfirmPopup", lightDeleteAccountConfirmPopup);
   d.field("lightProfileButton", lightProfileButton);
@@ -199,6 +205,7 @@ void SettingsHandler::describe(Describer& d) {
             [this, withField](Object* o) { checkUsernameValid(withField(o)); });
   d.command("endUsernameEdit", [this, withField](Object* o) { endUsernameEdit(withField(o)); });
   d.command("openLogoutConfirmPopup", [this] { openLogoutConfirmPopup(); });
+  d.command("toggleReduceMotion", [this] { toggleReduceMotion(); });
   d.command("closeLogoutConfirmPopup", [this] { closeLogoutConfirmPopup(); });
   d.command("openDeleteAccountConfirmPopup", [this] { openDeleteAccountConfirmPopup(); });
   d.command("closeDeleteAccountConfirmPopup", [this] { closeDeleteAccountConfirmPopup(); });

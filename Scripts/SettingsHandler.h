@@ -27,6 +27,8 @@ class SettingsHandler : public Component {
   Ref<Object> lightUsernameSavingLoader, darkUsernameSavingLoader;
   /// The music switches: an image and a button.
   Ref<Object> lightSwitch, darkSwitch;
+  /// The "reduce motion" switches: an image and a button bound to `toggleReduceMotion`.
+  Ref<Object> lightMotionSwitch, darkMotionSwitch;
   /// The confirmation popups of each theme.
   Ref<Object> darkLogoutConfirmPopup, darkDeleteAccountConfirmPopup, lightLogoutConfirmPopup,
       lightDeleteAccountConfirmPopup;
@@ -58,6 +60,10 @@ class SettingsHandler : public Component {
   void changeSwitchImage(bool value);
   /// Unmutes (`value`) or mutes the music.
   void musicHandlerToggleMusic(bool value);
+  /// Turns "reduce motion" over, stores it and redraws its switches.
+  void toggleReduceMotion();
+  /// Draws both themes' "reduce motion" switches as the setting stands.
+  void showReduceMotionSwitches();
 
   /// Opens a username edit: the field's caret to the end and the edit box in its editing look.
   void startEditUsername();
@@ -100,8 +106,10 @@ class SettingsHandler : public Component {
   InputField* fieldOf(Object* editBox) const;
   /// Gives the current edit box a sprite.
   void styleEditBox(const char* sprite);
-  /// Shows or hides one of the current theme's objects, logging it when missing.
-  void show(const Ref<Object>& light, const Ref<Object>& darkOne, bool shown, const char* what);
+  /// Shows or hides one of the current theme's objects (a popup with its motion), logging it
+  /// when missing.
+  void show(const Ref<Object>& light, const Ref<Object>& darkOne, bool shown, const char* what,
+            bool popup = false);
   /// Follows both edit boxes' fields: focus, typing and the end of editing.
   void followUsernameFields();
   /// The edit's opening steps, a few milliseconds after the field takes focus.

@@ -15,6 +15,9 @@
 //   float width() const, height() const        - the current rectangle's size
 //   void setSizeWithCurrentAnchors(Axis, float) - Axis::Horizontal / Axis::Vertical
 //   std::array<Vec2, 4> worldCorners() const    - bottom-left, top-left, top-right, bottom-right
+//   Vec2 shownScale / shownOffset (get/set)     - drawing only (motion): a scale about the
+//                                                 pivot and a shift in layout units, applied
+//                                                 to the subtree; layout and clicks ignore it
 //
 // template <class T> class Ref  - a handle to an Object or Component that reads as null once
 //   it is destroyed: get(), operator->, operator bool, comparison; Ref<T>(T*).

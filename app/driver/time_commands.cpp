@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/driver/driver_commands.h"
+#include "platform/motion.h"
 
 namespace tivrel::driver {
 namespace {
@@ -12,10 +13,21 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr long long kMostFrames = 10'000'000;
 constexpr double kMostSeconds = 24 * 3600.0;
 constexpr double kDefaultUntilSeconds = 10;
+/// The longest an animation may keep `wait` and `until` going after their own time.
+constexpr double kMostMotionSeconds = 10;
 
 void runFrames(Game& game, long long frames) {
   game.clock.setFrameStep(kFrameSeconds);
   for (long long i = 0; i < frames && !game.engine.quitRequested(); ++i) game.engine.step();
+}
+
+// Runs frames while an animation runs, so that the next command sees the picture at rest.
+void settle(Game& game) {
+  game.clock.setFrameStep(kFrameSeconds);
+  const double start = game.clock.gameTime();
+  while (motion::running() > 0 && !game.engine.quitRequested() &&
+         game.clock.gameTime() - start < kMostMotionSeconds)
+    game.engine.step();
 }
 
 Answer frames(Game& game, const std::string& args) {
@@ -30,6 +42,7 @@ Answer wait(Game& game, const std::string& args) {
   if (!seconds) return error("wait expects seconds, 0 to 86400");
   // Enough whole frames to cover the time, tolerant of rounding in the product.
   runFrames(game, static_cast<long long>(std::ceil(*seconds / kFrameSeconds - 1e-6)));
+  settle(game);
   return ok();
 }
 
@@ -37,7 +50,7 @@ Answer wait(Game& game, const std::string& args) {
 // real pace until the real time is up too, so work on other threads can finish. An object
 // that appears during the wait (or before the first frame) gets one more frame, so that its
 // scene has started, been laid out and been drawn before the next command looks at it, as a
-// player would see it.
+// player would see it; animations then run to their end.
 Answer until(Game& game, const std::string& args) {
   std::string name = args;
   double limit = kDefaultUntilSeconds;
@@ -65,6 +78,7 @@ Answer until(Game& game, const std::string& args) {
   }
   // Before the first frame the first scene exists but has not started nor been drawn.
   if (waited || game.display.framesDrawn() == 0) game.engine.step();
+  settle(game);
   return ok();
 }
 

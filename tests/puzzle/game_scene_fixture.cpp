@@ -136,7 +136,9 @@ void GameSceneTest::type(const std::string& letters) {
 
 void GameSceneTest::enterAndWait() {
   pressEnter();
-  runUntil([this] { return !GameHandlerTestAccess::checkPending(handler()); });
+  runUntil([this] {
+    return !GameHandlerTestAccess::checkPending(handler()) && !handler().tries->moving();
+  });
 }
 
 std::string GameSceneTest::enterLabel() const {

@@ -67,7 +67,7 @@ class GameSceneTest : public ::testing::Test {
   void pressBackspace() { clickButtonOf(handler().Backspace.get()); }
   /// Types letters one by one.
   void type(const std::string& letters);
-  /// Presses enter and runs frames until the answer has been handled.
+  /// Presses enter and runs frames until the answer has been handled and the board is still.
   void enterAndWait();
 
   /// The enter key's label text, face colour, and whether its spinner shows.
