@@ -1,4 +1,4 @@
-// Commands that move time: frames, wait, until, clock.
+// Commands that move time: frames, wait, until, settle, clock.
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -21,13 +21,27 @@ void runFrames(Game& game, long long frames) {
   for (long long i = 0; i < frames && !game.engine.quitRequested(); ++i) game.engine.step();
 }
 
-// Runs frames while an animation runs, so that the next command sees the picture at rest.
-void settle(Game& game) {
+// Runs frames while an animation runs (at most `limit` seconds of game time), so that the next
+// command sees the picture at rest.
+void settle(Game& game, double limit = kMostMotionSeconds) {
   game.clock.setFrameStep(kFrameSeconds);
   const double start = game.clock.gameTime();
   while (motion::running() > 0 && !game.engine.quitRequested() &&
-         game.clock.gameTime() - start < kMostMotionSeconds)
+         game.clock.gameTime() - start < limit)
     game.engine.step();
+}
+
+Answer settleCommand(Game& game, const std::string& args) {
+  double limit = kMostMotionSeconds;
+  if (!trim(args).empty()) {
+    auto seconds = readSeconds(trim(args), kMostSeconds);
+    if (!seconds) return error("settle expects optional seconds, 0 to 86400");
+    limit = *seconds;
+  }
+  // What the last command started begins with the next frame.
+  runFrames(game, 1);
+  settle(game, limit);
+  return motion::running() > 0 ? line("timeout") : ok();
 }
 
 Answer frames(Game& game, const std::string& args) {
@@ -50,7 +64,7 @@ Answer wait(Game& game, const std::string& args) {
 // real pace until the real time is up too, so work on other threads can finish. An object
 // that appears during the wait (or before the first frame) gets one more frame, so that its
 // scene has started, been laid out and been drawn before the next command looks at it, as a
-// player would see it; animations then run to their end.
+// player would see it.
 Answer until(Game& game, const std::string& args) {
   std::string name = args;
   double limit = kDefaultUntilSeconds;
@@ -78,7 +92,6 @@ Answer until(Game& game, const std::string& args) {
   }
   // Before the first frame the first scene exists but has not started nor been drawn.
   if (waited || game.display.framesDrawn() == 0) game.engine.step();
-  settle(game);
   return ok();
 }
 
@@ -96,6 +109,7 @@ void addTimeCommands(Driver& driver) {
   driver.add("frames", [&game](const std::string& a) { return frames(game, a); });
   driver.add("wait", [&game](const std::string& a) { return wait(game, a); });
   driver.add("until", [&game](const std::string& a) { return until(game, a); });
+  driver.add("settle", [&game](const std::string& a) { return settleCommand(game, a); });
   driver.add("clock", [&game](const std::string& a) { return clock(game, a); });
 }
 
