@@ -84,7 +84,7 @@ class MotionTest : public GameSceneTest, public ::testing::WithParamInterface<st
   static int drawnWidth(const RgbImage& image, const Cell& c) {
     const auto corners = c.object().rect().worldCorners();
     const int y = pointOf(c, 0, 0.3f).second;
-    const int from = int(corners[0].x) - 20, to = int(corners[2].x) + 20;
+    const int from = int(corners[0].x) - 7, to = int(corners[2].x) + 7;  // within the spacing
     const Pixel background = pixelAt(image, from, y);
     int first = -1, last = -1;
     for (int x = from; x <= to; ++x) {
@@ -132,6 +132,23 @@ TEST_P(MotionTest, AJudgedRowTurnsCellByCellAndTheKeysFollowTheLastTurn) {
   EXPECT_TRUE(looksLike(at(end, cell(0, 4), 0.3f, 0.35f), "#FFB800"));
   EXPECT_STREQ(keyFace("א"), "elsewhere") << "the key shows its last position";
   EXPECT_STREQ(keyFace("ש"), "absent");
+}
+
+TEST_P(MotionTest, TheWinningRowHopsCellByCellOnceItHasTurned) {
+  openScene(theme());
+  type(WordService::kSoloWord);
+  settle();
+  enterAndAwaitAnswer();
+  runUntil([this] { return cell(0, 0).object().rect().shownOffset().y > 30; });
+  EXPECT_EQ(cell(0, 4).object().rect().shownOffset().y, 0) << "one after another";
+  const RgbImage middle = shot("hop-middle");
+  EXPECT_TRUE(looksLike(at(middle, cell(0, 0), 0.3f, 0.6f), "#30B800"))
+      << "the cell is drawn above its place";
+  EXPECT_FALSE(looksLike(at(middle, cell(0, 0), 0.3f, -0.45f), "#30B800"))
+      << "and has left the bottom of it";
+  runUntil([this] { return !handler().tries->moving(); });
+  const RgbImage end = shot("hop-end");
+  EXPECT_TRUE(looksLike(at(end, cell(0, 0), 0.3f, -0.35f), "#30B800")) << "back in its place";
 }
 
 TEST_P(MotionTest, ARowSentBeforeItIsFullShakesAndStaysAsItWas) {
