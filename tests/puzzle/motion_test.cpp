@@ -124,6 +124,9 @@ TEST_P(MotionTest, AJudgedRowTurnsCellByCellAndTheKeysFollowTheLastTurn) {
   EXPECT_FALSE(looksLike(at(middle, cell(0, 4), 0.3f, 0), "#FFB800")) << "the last is to come";
   EXPECT_STREQ(keyFace("א"), "untouched") << "keys wait for the last cell";
   EXPECT_TRUE(handler().tries->moving());
+  press("ק");
+  EXPECT_EQ(cell(1, 0).getValue(), "ק") << "the next row takes letters while this one turns";
+  EXPECT_EQ(game().Tries.size(), 6u);
 
   runUntil([this] { return !handler().tries->moving(); });
   const RgbImage end = shot("flip-end");
