@@ -1,6 +1,9 @@
 #pragma once
-// One letter box of the board: its letter, its focus and the evaluation colours. The cell
-// object carries an image (the box) and, in its subtree, a label (the letter).
+// One letter box of the board: its letter, its focus, the evaluation colours and its motions
+// (a pop, a flip, a hop, a shake). The cell object carries an image (the box) and, in its
+// subtree, a label (the letter). Motions change only how the cell is drawn; with motion
+// reduced they show their end at once.
+#include <functional>
 #include <string>
 
 #include "platform/engine.h"
@@ -54,6 +57,20 @@ class Cell : public Component {
   /// Scene fields "cell", "row", "isDark".
   void describe(Describer& d) override;
 
+  /// A letter was typed in: the box grows a little and comes back.
+  void pop();
+  /// Turns the box over after `delay` seconds: its height shrinks to nothing about its middle
+  /// and comes back, and `turnedLook` is applied at the middle (at once with motion reduced).
+  void flip(double delay, std::function<void()> turnedLook);
+  /// Jumps up and back after `delay` seconds.
+  void hop(double delay);
+  /// Shakes sideways and settles.
+  void shake();
+  /// True while a motion runs or waits to start.
+  bool moving() const;
+  /// Ends the motions at once, each showing its end.
+  void stopMotion();
+
  private:
   /// Tints the box.
   void changeColor(float r, float g, float b, float a);
@@ -63,6 +80,11 @@ class Cell : public Component {
   Label* letterLabel() const;
   /// A coloured look: the light unfocused box tinted `hex`, the letter in `letterColor`.
   void changeToResult(const char* hex, Color letterColor);
+  /// Starts a motion in its slot, ending the one there first.
+  void startMotion(RoutineHandle& slot, Routine motion);
+
+  /// The motion that scales the box (pop, flip) and the one that moves it (hop, shake).
+  RoutineHandle scaleMotion_, offsetMotion_;
 };
 
 }  // namespace tivrel

@@ -178,6 +178,8 @@ void GameHandler::InitKeyboard() {
 }
 
 void GameHandler::InitSavedTries() {
+  // The board is drawn anew: what is still moving ends first, so no late turn repaints it.
+  tries->stopMotion();
   const int letters = static_cast<int>(gameState->Tries.size());
   const int evaluatedRows = static_cast<int>(gameState->Indicators.size()) / kCellsPerRow;
   for (int i = 0; i < letters; ++i) {
@@ -349,7 +351,10 @@ void GameHandler::setNextLetter(const std::string& letter) {
   if (Cell* current = tries->getCell(gameState->CurrentRow, gameState->CurrentCell))
     current->unfocus();
   gameState->Tries.push_back(letter);
-  tries->setCellValue(gameState->CurrentRow, gameState->CurrentCell, letter);
+  if (Cell* typed = tries->getCell(gameState->CurrentRow, gameState->CurrentCell)) {
+    typed->setValue(letter);
+    typed->pop();
+  }
   ++gameState->CurrentCell;
   if (gameState->CurrentCell == kCellsPerRow) {
     EnterKeyHandler("FullWordEntered");
@@ -375,7 +380,11 @@ void GameHandler::backspace() {
 }
 
 void GameHandler::checkWord() {
-  if (inputLocked() || gameState->CurrentCell <= 4) return;
+  if (inputLocked()) return;
+  if (gameState->CurrentCell < kCellsPerRow) {
+    tries->shakeRow(gameState->CurrentRow);
+    return;
+  }
   const std::string guess = getCurrentTryWord();
   EnterKeyHandler("ClickEnter");
   checkPending = true;
@@ -405,10 +414,12 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
   }
   if (answer == WordCheck::NotAWord) {
     EnterKeyHandler("noSuchWord");
+    tries->shakeRow(gameState->CurrentRow);
     return;
   }
-  UpdateLettersState();
-  if (guess == *word) {
+  const bool won = guess == *word;
+  UpdateLettersState(won);
+  if (won) {
     gameState->GameStatus = GameStatus::WIN;
     if (appHandler && appHandler->user) appHandler->user->countGameEnd(*gameState);
     if (gameState->gameName == soloGameName) games->ad.GameStatus = GameStatus::NOT_STARTED;
@@ -451,21 +462,35 @@ std::string GameHandler::getCurrentTryWord() const {
   return guess;
 }
 
-void GameHandler::UpdateLettersState() {
+void GameHandler::UpdateLettersState(bool won) {
   const std::vector<std::string> guess = crypto::utf8Characters(getCurrentTryWord());
   const std::vector<std::string> answer = crypto::utf8Characters(*word);
   Functions::playTing(0.3f);
+  // The results are the game's at once; the row turns to show them and the keys follow.
+  std::vector<std::int32_t> results;
+  std::vector<std::pair<Ref<LetterKey>, std::int32_t>> keyLooks;
   for (size_t i = 0; i < answer.size(); ++i) {
     const std::string g = i < guess.size() ? guess[i] : std::string();
     const bool inWord = std::find(answer.begin(), answer.end(), g) != answer.end();
     const std::int32_t result = g == answer[i] ? 2 : inWord ? 1 : 0;
-    setCellStatus(gameState->CurrentRow, static_cast<int>(i), result);
+    results.push_back(result);
     gameState->Indicators.push_back(result);
     const auto key = keyboard.find(g);
     if (key == keyboard.end() || !key->second) continue;
-    setKeyStatus(*key->second, result);
     AddKeyboardIndicator(*key->second, result);
+    keyLooks.emplace_back(key->second, result);
   }
+  tries->revealRow(
+      gameState->CurrentRow,
+      [results](Cell& c, int position) {
+        if (position < static_cast<int>(results.size()))
+          showCellStatus(c, results[static_cast<size_t>(position)]);
+      },
+      [keyLooks] {
+        for (const auto& [key, result] : keyLooks)
+          if (key) setKeyStatus(*key, result);
+      },
+      won);
 }
 
 void GameHandler::AddKeyboardIndicator(const LetterKey& key, std::int32_t status) {
@@ -480,16 +505,18 @@ void GameHandler::setKeyStatus(LetterKey& key, std::int32_t status) {
 }
 
 void GameHandler::setCellStatus(int row, int cell, std::int32_t status) {
-  Cell* c = tries->getCell(row, cell);
-  if (!c) return;
+  if (Cell* c = tries->getCell(row, cell)) showCellStatus(*c, status);
+}
+
+void GameHandler::showCellStatus(Cell& c, std::int32_t status) {
   if (status == 0)
-    c->changeToWrong();
+    c.changeToWrong();
   else if (status == 1)
-    c->changeToHalfCorrect();
+    c.changeToHalfCorrect();
   else if (status == 2)
-    c->changeToCorrect();
+    c.changeToCorrect();
   else
-    c->changeToNeutral();
+    c.changeToNeutral();
 }
 
 void GameHandler::IncreaseRow() {
@@ -599,6 +626,9 @@ Object* GameHandler::popupNamed(std::string_view type) const {
 Routine GameHandler::handlePopup(std::string type, float delay, bool value,
                                  std::function<void()> callback, bool firstTime) {
   co_await waitSeconds(delay);
+  // A popup opens over a board at rest: the judged row has turned (and hopped) first.
+  if (value && tries && tries->moving())
+    co_await waitUntil([this] { return !tries || !tries->moving(); });
   Object* popup = popupNamed(type);
   if (!popup) {
     if (callback) callback();

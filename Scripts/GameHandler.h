@@ -214,10 +214,13 @@ class GameHandler : public Component {
   std::string getCurrentTryWord() const;
   Routine SubmitGuess(std::string guess);
   void AnswerGuess(const std::string& guess, WordCheck answer);
-  void UpdateLettersState();
+  /// Judges the current row; `won` makes the turned row hop.
+  void UpdateLettersState(bool won);
   void AddKeyboardIndicator(const LetterKey& key, std::int32_t status);
-  void setKeyStatus(LetterKey& key, std::int32_t status);
+  static void setKeyStatus(LetterKey& key, std::int32_t status);
   void setCellStatus(int row, int cell, std::int32_t status);
+  /// The look of a result on a cell.
+  static void showCellStatus(Cell& c, std::int32_t status);
   void IncreaseRow();
   void ChangeEnterKeyText(const std::string& text);
   void ChangeEnterToLoad();

@@ -26,6 +26,8 @@ void GameHandler::shareTries(std::string textToShare, bool hideValues) {
     if (self && self->tries)
       self->startRoutine(self->TakeSnapShotAndSave(&self->tries->object(), fileReady));
   };
+  // The picture is of the board alone: the popup goes at once rather than fading out.
+  if (Object* popup = popupNamed("Share")) popup->setActive(false);
   startRoutine(handlePopup("Share", 0, false, std::move(captureBoard), false));
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Scripts/Functions.h"
+#include "Scripts/PopupMotion.h"
 
 namespace tivrel {
 namespace {
@@ -28,7 +29,7 @@ State& state() {
 
 void setShown(Object& popup, PopupShows shows, bool shown) {
   if (shows == PopupShows::Object)
-    popup.setActive(shown);
+    PopupMotion::setShown(&popup, shown);
   else
     Functions::toggleAllChildrenOfObject(&popup, shown);
 }

@@ -68,6 +68,7 @@ void SettingsHandler::start() {
     settings::missing("the music player tagged \"Music\"");
   else if (music->isMute())
     changeSwitchImage(false);
+  showReduceMotionSwitches();
   followUsernameFields();
 }
 
@@ -194,6 +195,8 @@ void SettingsHandler::describe(Describer& d) {
   d.field("darkSwitch", darkSwitch);
   d.field("darkLogoutConfirmPopup", darkLogoutConfirmPopup);
   d.field("darkDeleteAccountConfirmPopup", darkDeleteAccountConfirmPopup);
+  d.field("lightMotionSwitch", lightMotionSwitch);
+  d.field("darkMotionSwitch", darkMotionSwitch);
   d.field("lightLogoutConfirmPopup", lightLogoutConfirmPopup);
   d.field("lightDeleteAccountConfirmPopup", lightDeleteAccountConfirmPopup);
   d.field("lightProfileButton", lightProfileButton);
@@ -211,6 +214,7 @@ void SettingsHandler::describe(Describer& d) {
             [this, withField](Object* o) { checkUsernameValid(withField(o)); });
   d.command("endUsernameEdit", [this, withField](Object* o) { endUsernameEdit(withField(o)); });
   d.command("openLogoutConfirmPopup", [this] { openLogoutConfirmPopup(); });
+  d.command("toggleReduceMotion", [this] { toggleReduceMotion(); });
   d.command("closeLogoutConfirmPopup", [this] { closeLogoutConfirmPopup(); });
   d.command("openDeleteAccountConfirmPopup", [this] { openDeleteAccountConfirmPopup(); });
   d.command("closeDeleteAccountConfirmPopup", [this] { closeDeleteAccountConfirmPopup(); });

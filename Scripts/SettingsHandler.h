@@ -27,6 +27,8 @@ class SettingsHandler : public Component {
   Ref<Object> lightUsernameSavingLoader, darkUsernameSavingLoader;
   /// The music switches: an image and a button.
   Ref<Object> lightSwitch, darkSwitch;
+  /// The "reduce motion" switches: an image and a button bound to `toggleReduceMotion`.
+  Ref<Object> lightMotionSwitch, darkMotionSwitch;
   /// The confirmation popups of each theme.
   Ref<Object> darkLogoutConfirmPopup, darkDeleteAccountConfirmPopup, lightLogoutConfirmPopup,
       lightDeleteAccountConfirmPopup;
@@ -58,6 +60,10 @@ class SettingsHandler : public Component {
   void changeSwitchImage(bool value);
   /// Unmutes (`value`) or mutes the music.
   void musicHandlerToggleMusic(bool value);
+  /// Turns "reduce motion" over, stores it and redraws its switches.
+  void toggleReduceMotion();
+  /// Draws both themes' "reduce motion" switches as the setting stands.
+  void showReduceMotionSwitches();
 
   /// Opens a username edit: the field's caret to the end and the edit box in its editing look.
   void startEditUsername();

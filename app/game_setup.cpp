@@ -6,11 +6,13 @@
 #include "Scripts/GameComponents.h"
 #include "platform/audio.h"
 #include "platform/capture.h"
+#include "platform/desktop/app_info/desktop_motion.h"
 #include "platform/desktop/gallery/child_process.h"
 #include "platform/desktop/java_bridge/ui_thread.h"
 #include "platform/engine/ui/controls.h"
 #include "platform/engine/ui/sprite_store.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/preferences.h"
 #include "platform/resources.h"
 #include "platform/task.h"
@@ -36,6 +38,7 @@ std::optional<DataFolderLock> prepareFolders(const AppOptions& options, std::str
     return std::nullopt;
   }
   preferences::open(data);
+  motion::setDesktopPrefersReduced(desktop::prefersReducedMotion());
   ui::setSpriteResolver([](const std::string& path) { return resources::find(path); });
   log::info("[App] data in " + data + ", resources in " + resources::root());
   return lock;

@@ -9,7 +9,7 @@
 
 namespace tivrel::driver {
 
-/// frames, wait, until, clock.
+/// frames, wait, until, settle, clock.
 void addTimeCommands(Driver& driver);
 /// click, type, key, text, active, color, sprite, screenshot, tree.
 void addUiCommands(Driver& driver);

@@ -1,9 +1,10 @@
-// Commands that move time: frames, wait, until, clock.
+// Commands that move time: frames, wait, until, settle, clock.
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 #include "app/driver/driver_commands.h"
+#include "platform/motion.h"
 
 namespace tivrel::driver {
 namespace {
@@ -12,10 +13,35 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr long long kMostFrames = 10'000'000;
 constexpr double kMostSeconds = 24 * 3600.0;
 constexpr double kDefaultUntilSeconds = 10;
+/// The longest an animation may keep `wait` and `until` going after their own time.
+constexpr double kMostMotionSeconds = 10;
 
 void runFrames(Game& game, long long frames) {
   game.clock.setFrameStep(kFrameSeconds);
   for (long long i = 0; i < frames && !game.engine.quitRequested(); ++i) game.engine.step();
+}
+
+// Runs frames while an animation runs (at most `limit` seconds of game time), so that the next
+// command sees the picture at rest.
+void settle(Game& game, double limit = kMostMotionSeconds) {
+  game.clock.setFrameStep(kFrameSeconds);
+  const double start = game.clock.gameTime();
+  while (motion::running() > 0 && !game.engine.quitRequested() &&
+         game.clock.gameTime() - start < limit)
+    game.engine.step();
+}
+
+Answer settleCommand(Game& game, const std::string& args) {
+  double limit = kMostMotionSeconds;
+  if (!trim(args).empty()) {
+    auto seconds = readSeconds(trim(args), kMostSeconds);
+    if (!seconds) return error("settle expects optional seconds, 0 to 86400");
+    limit = *seconds;
+  }
+  // What the last command started begins with the next frame.
+  runFrames(game, 1);
+  settle(game, limit);
+  return motion::running() > 0 ? line("timeout") : ok();
 }
 
 Answer frames(Game& game, const std::string& args) {
@@ -30,6 +56,7 @@ Answer wait(Game& game, const std::string& args) {
   if (!seconds) return error("wait expects seconds, 0 to 86400");
   // Enough whole frames to cover the time, tolerant of rounding in the product.
   runFrames(game, static_cast<long long>(std::ceil(*seconds / kFrameSeconds - 1e-6)));
+  settle(game);
   return ok();
 }
 
@@ -82,6 +109,7 @@ void addTimeCommands(Driver& driver) {
   driver.add("frames", [&game](const std::string& a) { return frames(game, a); });
   driver.add("wait", [&game](const std::string& a) { return wait(game, a); });
   driver.add("until", [&game](const std::string& a) { return until(game, a); });
+  driver.add("settle", [&game](const std::string& a) { return settleCommand(game, a); });
   driver.add("clock", [&game](const std::string& a) { return clock(game, a); });
 }
 

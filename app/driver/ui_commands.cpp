@@ -38,8 +38,13 @@ bool covers(const Object* hit, const Object& target) {
 // A pointer's click on the middle of the button's rectangle: it reaches the button only when
 // nothing lies over it there.
 Answer click(Game& game, const std::string& name) {
-  Object* target = findActive(game.engine, name,
-                              [](const Object& o) { return o.getComponent<Button>() != nullptr; });
+  // A button that can take input comes first: one of a popup that is closing cannot.
+  Object* target = findActive(game.engine, name, [](const Object& o) {
+    return o.getComponent<Button>() != nullptr && ui::groupsAllowInteraction(o);
+  });
+  if (!target)
+    target = findActive(game.engine, name,
+                        [](const Object& o) { return o.getComponent<Button>() != nullptr; });
   if (!target) return error("no active object named \"" + name + "\" with a button");
   if (!target->getComponent<Button>()->interactable()) {
     return error("the button \"" + name + "\" is not interactable");

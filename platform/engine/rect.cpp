@@ -81,6 +81,8 @@ void Rect::copyDataFrom(const Rect& other) {
   setPivot(other.pivot_);
   setSizeDelta(other.sizeDelta_);
   setAnchoredPosition(other.anchoredPosition_);
+  setShownScale(other.shownScale_);
+  setShownOffset(other.shownOffset_);
 }
 
 }  // namespace tivrel

@@ -62,11 +62,24 @@ class Rect {
   /// Copies the layout data (not the computed rectangle or the owner) from another rect.
   void copyDataFrom(const Rect& other);
 
+  /// How the object and its subtree are drawn beyond their layout, for motion: a scale about
+  /// the pivot and a shift in layout units. Layout, hit tests and the computed rectangle do not
+  /// see it.
+  Vec2 shownScale() const { return shownScale_; }
+  void setShownScale(Vec2 v) { assignShown(shownScale_, v); }
+  Vec2 shownOffset() const { return shownOffset_; }
+  void setShownOffset(Vec2 v) { assignShown(shownOffset_, v); }
+
  private:
   void assign(Vec2& field, Vec2 v) {
     if (field == v) return;
     field = v;
     dataChanged_ = true;
+    markSceneChanged();
+  }
+  void assignShown(Vec2& field, Vec2 v) {
+    if (field == v) return;
+    field = v;
     markSceneChanged();
   }
   float parentSize(Axis axis) const;
@@ -77,6 +90,8 @@ class Rect {
   Vec2 pivot_{0.5f, 0.5f};
   Vec2 sizeDelta_{100, 100};
   Vec2 anchoredPosition_{};
+  Vec2 shownScale_{1, 1};
+  Vec2 shownOffset_{};
   bool computed_ = false;
   bool dataChanged_ = false;  // the data moved on since the last layout pass
   float scale_ = 1;

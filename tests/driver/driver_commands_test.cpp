@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/preferences.h"
 #include "tests/driver/driver_fixture.h"
 
@@ -24,6 +25,31 @@ TEST_F(DriverTest, FramesAndWaitRunFramesOfASixtiethOfASecond) {
     EXPECT_EQ(clock_->frameCount() - before, c.frames);
     EXPECT_NEAR(clock_->gameTime() - gameBefore, c.frames / 60.0, 1e-9);
   }
+}
+
+TEST_F(DriverTest, WaitAndSettleLetAnAnimationEndWhileFramesStaysExact) {
+  Object* title = engine_->findByName("Title");
+  ASSERT_NE(title, nullptr);
+  Component* owner = title->components().front();
+  float shown = -1;
+  const auto animate = [&] { owner->startRoutine(motion::tween(1, [&](float t) { shown = t; })); };
+  animate();
+  EXPECT_EQ(run("frames 6"), "ok");
+  EXPECT_GT(shown, 0.0f);
+  EXPECT_LT(shown, 1.0f) << "frames stops halfway";
+  const double before = clock_->gameTime();
+  EXPECT_EQ(run("wait 0.1"), "ok");
+  EXPECT_EQ(shown, 1.0f) << "wait runs on to the animation's end";
+  EXPECT_GE(clock_->gameTime() - before, 0.8);
+  EXPECT_EQ(motion::running(), 0);
+
+  animate();
+  EXPECT_EQ(run("settle"), "ok");
+  EXPECT_EQ(shown, 1.0f);
+  animate();
+  EXPECT_EQ(run("settle 0.2"), "timeout") << "an animation longer than the limit";
+  EXPECT_EQ(run("settle"), "ok");
+  EXPECT_EQ(run("settle x"), "error: settle expects optional seconds, 0 to 86400");
 }
 
 TEST_F(DriverTest, UntilRunsFramesUntilTheObjectIsActive) {

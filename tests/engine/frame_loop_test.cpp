@@ -1,6 +1,7 @@
 // The frame loop's waits, on a virtual clock and a scripted waiter: no frames while nothing is
 // due, posted work wakes it at once, timers wake it when they are due.
 #include "platform/engine/frame_loop.h"
+#include "platform/motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +126,33 @@ TEST_F(FrameLoopTest, RoutineWaitingFramesKeepsTheFrameRate) {
   runFrameLoop(engine, waiter, kFrame);
   EXPECT_GE(frames(), 30);
   for (const auto& w : waiter.waits) EXPECT_NEAR(w.value_or(-1), kFrame, 1e-9);
+}
+
+TEST_F(FrameLoopTest, AnAnimationAsksForFramesWhileItRunsAndTheLoopWaitsAgainAfter) {
+  std::vector<float> steps;
+  counter->startRoutine(motion::tween(0.5, [&](float t) { steps.push_back(t); }));
+  EXPECT_EQ(motion::running(), 1);
+  runFrameLoop(engine, waiter, kFrame);
+  ASSERT_GE(steps.size(), 10u) << "a step each frame for half a second";
+  EXPECT_EQ(steps.front(), 0.0f);
+  EXPECT_EQ(steps.back(), 1.0f);
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+  EXPECT_EQ(motion::running(), 0);
+  ASSERT_GE(waiter.waits.size(), 2u);
+  EXPECT_EQ(waiter.waits.back(), std::nullopt) << "nothing moves any more";
+  for (size_t i = 0; i + 3 < waiter.waits.size(); ++i)
+    EXPECT_NEAR(waiter.waits[i].value_or(-1), kFrame, 1e-9) << i;
+}
+
+TEST_F(FrameLoopTest, AnAnimationEndedEarlyStillShowsItsEnd) {
+  float last = -1;
+  const RoutineHandle h = counter->startRoutine(motion::tween(1, [&](float t) { last = t; }));
+  engine.step();
+  engine.step();
+  EXPECT_LT(last, 1.0f);
+  counter->stopRoutine(h);
+  EXPECT_EQ(last, 1.0f);
+  EXPECT_EQ(motion::running(), 0);
 }
 
 struct Stopper : Component {

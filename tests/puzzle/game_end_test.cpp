@@ -215,13 +215,12 @@ TEST_F(GameEndCases, TheLastOfTwoMoreTriesRevealsTheWordAfterOneLoseSound) {
   runFor(1.1);
   ASSERT_TRUE(popupShown("LosePopup")) << "the restored loss shows its popup again";
   click("CloseButton");
-  frame();
+  settle();
   ASSERT_FALSE(popupShown("LosePopup"));
   type(kWrongWords[5]);
-  enterAndWait();
+  enterAndAwaitAnswer();
   audio::clearHistory();
-  runFor(1.1);
-  EXPECT_TRUE(popupShown("LoseRevealPopup"));
+  runUntil([this] { return popupShown("LoseRevealPopup"); });
   EXPECT_EQ(played("lose"), std::vector<float>{0.05f}) << "only the callback's lose sound";
   EXPECT_EQ(game().GameStatus, GameStatus::LOSE_REVEALED);
   EXPECT_EQ(user_->comboCount, 0);
@@ -242,7 +241,7 @@ TEST_F(GameEndCases, ARevealChosenOnTheAdGameLeavesTheSoloGameAlone) {
   ASSERT_TRUE(popupShown("LosePopup"));
   audio::clearHistory();
   click("RevealButton");
-  frame();
+  settle();
   EXPECT_TRUE(popupShown("LoseRevealPopup"));
   EXPECT_FALSE(popupShown("LosePopup")) << "the revealed word replaces the lose popup";
   EXPECT_EQ(played("lose"), std::vector<float>{0.05f});

@@ -10,6 +10,7 @@
 #include "platform/audio.h"
 #include "platform/crypto.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/preferences.h"
 #include "platform/resources.h"
 #include "tests/cloud/await_task.h"
@@ -139,9 +140,19 @@ void GameSceneTest::type(const std::string& letters) {
   for (const std::string& letter : lettersOf(letters)) press(letter);
 }
 
-void GameSceneTest::enterAndWait() {
+void GameSceneTest::enterAndAwaitAnswer() {
   pressEnter();
   runUntil([this] { return !GameHandlerTestAccess::checkPending(handler()); });
+}
+
+void GameSceneTest::enterAndWait() {
+  enterAndAwaitAnswer();
+  runUntil([this] { return !handler().tries->moving(); });
+}
+
+void GameSceneTest::settle() {
+  frame();  // what a click started begins with the next frame
+  runUntil([] { return motion::running() == 0; });
 }
 
 std::string GameSceneTest::enterLabel() const {

@@ -71,7 +71,11 @@ class GameSceneTest : public ::testing::Test {
   /// Types letters one by one.
   void type(const std::string& letters);
   /// Presses enter and runs frames until the answer has been handled.
+  void enterAndAwaitAnswer();
+  /// Presses enter and runs frames until the answer has been handled and the board is still.
   void enterAndWait();
+  /// Runs a frame, then frames while an animation runs.
+  void settle();
 
   /// The enter key's label text, face colour, and whether its spinner shows.
   std::string enterLabel() const;

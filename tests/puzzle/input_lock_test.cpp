@@ -61,15 +61,14 @@ TEST_P(InputLockTest, NoKeyChangesAGameWithNoRowLeft) {
   openScene("light", storedGame(c, c.playLastRow ? 5 : 6));
   if (c.playLastRow) {
     type(kWrong);
-    enterAndWait();
+    enterAndAwaitAnswer();
     ASSERT_EQ(game().CurrentRow, 6);
-    ASSERT_EQ(game().GameStatus, GameStatus::LOSE) << "the reveal is a second away";
+    ASSERT_EQ(game().GameStatus, GameStatus::LOSE) << "the reveal waits for the row to turn";
   }
   expectKeysChangeNothing("before the outcome");
   runFor(1.1);
-  if (c.playLastRow) {
-    ASSERT_EQ(game().GameStatus, GameStatus::LOSE_REVEALED);
-  }
+  settle();
+  if (c.playLastRow) ASSERT_EQ(game().GameStatus, GameStatus::LOSE_REVEALED);
   expectKeysChangeNothing("after the outcome");
 }
 

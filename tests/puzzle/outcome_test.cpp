@@ -24,10 +24,10 @@ class OutcomeTest : public GameSceneTest {
                                                 "אגמים", "אגדות", "אבטיח"};
 };
 
-TEST_F(OutcomeTest, TheWordOnTheFirstRowWinsAndShowsTheWinPopupASecondLater) {
+TEST_F(OutcomeTest, TheWordOnTheFirstRowWinsAndShowsTheWinPopupOnceTheRowHasTurnedAndHopped) {
   openScene();
   type(kSolo);
-  enterAndWait();
+  enterAndAwaitAnswer();
   EXPECT_EQ(game().GameStatus, GameStatus::WIN);
   EXPECT_EQ(game().CurrentRow, 0);
   EXPECT_EQ(game().CurrentCell, 5);
@@ -37,7 +37,10 @@ TEST_F(OutcomeTest, TheWordOnTheFirstRowWinsAndShowsTheWinPopupASecondLater) {
       << "winning solo opens the ad game";
   EXPECT_FALSE(popupShown("WinPopup"));
   runFor(1.1);
-  EXPECT_TRUE(popupShown("WinPopup"));
+  EXPECT_FALSE(popupShown("WinPopup")) << "the row still turns";
+  EXPECT_TRUE(handler().tries->moving());
+  runUntil([this] { return popupShown("WinPopup"); });
+  EXPECT_FALSE(handler().tries->moving()) << "the popup opens over a board at rest";
 
   pressBackspace();
   press("ק");
@@ -116,11 +119,11 @@ TEST_F(OutcomeTest, TheLastOfTwoMoreTriesShowsTheRevealPopupAndKeepsTheLoss) {
   lost.twoMoreTries = true;
   openScene("light", lost);
   type(kWrongWords[5]);
-  enterAndWait();
+  enterAndAwaitAnswer();
   EXPECT_EQ(game().CurrentRow, 6);
   EXPECT_EQ(game().GameStatus, GameStatus::LOSE);
-  runFor(1.1);
-  EXPECT_TRUE(popupShown("LoseRevealPopup"));
+  runUntil([this] { return popupShown("LoseRevealPopup"); });
+  EXPECT_FALSE(handler().tries->moving()) << "the popup waits for the row";
 }
 
 TEST_F(OutcomeTest, ARestoredGameColoursOnlyEvaluatedRowsAndFocusesTheCurrentCell) {

@@ -77,6 +77,7 @@ TEST_P(PopupTest, ShowsItsCardOverTheDimmedBoardAndClosesWithItsButton) {
   }
   frame();
   ASSERT_TRUE(object->activeInHierarchy());
+  settle();
   const std::optional<RgbImage> shot = capture::screen();
   ASSERT_TRUE(shot.has_value());
   EXPECT_TRUE(capture::writePng(*shot, folder() + "/" + popup.object + "-" + theme + ".png"));
@@ -111,7 +112,7 @@ TEST_P(PopupTest, ShowsItsCardOverTheDimmedBoardAndClosesWithItsButton) {
   Object* close = below(*object, "CloseButton");
   ASSERT_NE(close, nullptr);
   close->getComponent<Button>()->click();
-  frame();
+  settle();
   EXPECT_FALSE(object->activeInHierarchy()) << "the close button hides the popup";
 }
 

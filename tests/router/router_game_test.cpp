@@ -75,8 +75,7 @@ TEST_P(PopupCommandTest, ActsOnThePopupOfTheShownThemeAndClicksOnlyWhenItOpensOn
   }
   audio::clearHistory();
   (router().*c.command)();
-  frame();
-  frame();
+  settle();
   EXPECT_EQ((handler().*c.dark)->activeSelf(), c.shownAfter);
   EXPECT_FALSE((handler().*c.light)->activeSelf()) << "the light theme's popup stays closed";
   EXPECT_EQ(played("pop"), clicks(c.clicks));
@@ -120,7 +119,7 @@ TEST_P(TwoMoreTriesTest, ContinueTheLostGameOnlyAfterAGrantedReward) {
   }
   frame();
   frame();
-  frame();
+  settle();
   EXPECT_EQ(game().twoMoreTries, c.continued);
   EXPECT_EQ(game().Tries.size(), c.continued ? 20u : 30u);
   EXPECT_EQ(game().CurrentRow, c.continued ? 4 : 6);
@@ -180,6 +179,7 @@ TEST_P(BoardShareCommandTest, HandsOverItsTextAndHidesTheLettersOnlyWithoutAnswe
                                                 " with the text: " +
                                                 c.text()));
   EXPECT_EQ(lettersShown(), cells) << "the letters come back";
+  settle();
   EXPECT_FALSE(popupShown("SharePopup"));
 }
 

@@ -1,6 +1,7 @@
 // Pictures of the settings screen in each theme, at rest, with a new picture on the avatar and
 // with the account-deletion confirmation open, saved for a look (TIVREL_SCREENSHOT_DIR chooses
 // the folder).
+#include "platform/motion.h"
 #include "tests/settings/settings_screen_fixture.h"
 
 namespace tivrel::testing {
@@ -30,6 +31,7 @@ TEST_P(SettingsScreenshotTest, TheDeletionConfirmationDimsTheScreen) {
   openSettings(GetParam());
   screenshot(name("rest"));
   click("DeleteAccountButton");
+  stepUntil([] { return motion::running() == 0; });  // the popup fades in
   const RgbImage shot = screenshot(name("delete"));
   ASSERT_FALSE(shot.pixels.empty());
   EXPECT_NEAR(shot.pixels[0], background() / 2, 2);

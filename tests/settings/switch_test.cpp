@@ -57,3 +57,35 @@ TEST_F(SettingsScreenTest, MutingInTheLightThemeShowsTheDarkSwitchOff) {
 
 }  // namespace
 }  // namespace tivrel::testing
+
+// The "reduce motion" switch: off until chosen, each click turns the stored choice over, and
+// both themes' switches show it.
+namespace tivrel::testing {
+namespace {
+
+class ReduceMotionSwitchTest : public SettingsScreenTest,
+                               public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ReduceMotionSwitchTest, EachClickTurnsTheStoredChoiceOverInBothThemes) {
+  openSettings(GetParam());
+  const std::string folder = GetParam() == "dark" ? "Dark" : "Light";
+  EXPECT_EQ(spriteOf("ReduceMotionSwitch"), "Images/SettingsScene/" + folder + "/switchOff");
+  EXPECT_FALSE(preferences::has("reduceMotion"));
+  for (const bool reduced : {true, false}) {
+    click("ReduceMotionSwitch");
+    EXPECT_EQ(preferences::getInt("reduceMotion"), reduced ? 1 : 0);
+    EXPECT_EQ(spriteOf("ReduceMotionSwitch"),
+              "Images/SettingsScene/" + folder + "/switch" + (reduced ? "On" : "Off"));
+  }
+  click("ReduceMotionSwitch");
+  changeTheme();
+  EXPECT_EQ(spriteOf("ReduceMotionSwitch"), std::string("Images/SettingsScene/") +
+                                                (folder == "Dark" ? "Light" : "Dark") +
+                                                "/switchOn")
+      << "the other theme's switch shows the choice too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ReduceMotionSwitchTest, ::testing::Values("light", "dark"));
+
+}  // namespace
+}  // namespace tivrel::testing

@@ -51,7 +51,7 @@ Renderer::Renderer(SDL_Renderer* renderer, int frameWidth, int frameHeight, SDL_
 
 void Renderer::draw(Engine& engine) {
   clearPending_ = true;
-  for (size_t i = 0; i < engine.rootCount(); ++i) drawObject(*engine.root(i), 1.0f);
+  for (size_t i = 0; i < engine.rootCount(); ++i) drawObject(*engine.root(i), 1.0f, {});
   if (const InputField* field = InputField::focusedField()) {
     if (field->isActiveAndEnabled()) drawCaret(*field);
   }
@@ -76,30 +76,46 @@ PixelBox Renderer::boxOf(const Object& o) const {
   return {corners[0].x, frameHeight_ - corners[2].y, w, h};
 }
 
-void Renderer::drawObject(const Object& o, float alpha) {
+ShownTransform Renderer::shownThrough(const Object& o, const PixelBox& box,
+                                      const ShownTransform& parent) const {
+  const Vec2 scale = o.rect().shownScale();
+  const Vec2 offset = o.rect().shownOffset();
+  if (scale == Vec2{1, 1} && offset == Vec2{}) return parent;
+  // Scale about the pivot (frame y grows downwards), then shift; the parent's transform after.
+  const float px = box.x + box.w * o.rect().pivot().x;
+  const float py = box.y + box.h * (1 - o.rect().pivot().y);
+  const float ox = offset.x * screen::scale(), oy = -offset.y * screen::scale();
+  return {parent.sx * scale.x, parent.sy * scale.y,
+          parent.sx * (px * (1 - scale.x) + ox) + parent.tx,
+          parent.sy * (py * (1 - scale.y) + oy) + parent.ty};
+}
+
+void Renderer::drawObject(const Object& o, float alpha, const ShownTransform& parent) {
   if (!o.activeSelf()) return;
   if (const GroupOpacity* g = o.getComponent<GroupOpacity>(); g && g->enabled()) {
     alpha *= std::clamp(g->alpha(), 0.0f, 1.0f);
   }
   if (alpha <= 0) return;
   const PixelBox box = boxOf(o);
+  const ShownTransform shown = shownThrough(o, box, parent);
   for (size_t i = 0; i < o.componentCount(); ++i) {
     const Component* c = o.component(i);
     if (!c->enabled()) continue;
     if (const auto* image = dynamic_cast<const Image*>(c)) {
-      drawImage(*image, box, alpha);
+      drawImage(*image, box, shown, alpha);
     } else if (const auto* label = dynamic_cast<const Label*>(c)) {
-      drawLabel(*label, box, alpha);
+      drawLabel(*label, box, shown, alpha);
     }
   }
-  for (size_t i = 0; i < o.childCount(); ++i) drawObject(*o.child(i), alpha);
+  for (size_t i = 0; i < o.childCount(); ++i) drawObject(*o.child(i), alpha, shown);
 }
 
-void Renderer::drawImage(const Image& image, const PixelBox& box, float alpha) {
+void Renderer::drawImage(const Image& image, const PixelBox& box, const ShownTransform& shown,
+                         float alpha) {
   const Color c = image.color();
   const float a = c.a * alpha;
-  if (box.w <= 0 || box.h <= 0 || a <= 0) return;
-  const SDL_FRect rect = toSdl(box);
+  const SDL_FRect rect = toSdl(shown.apply(box));
+  if (box.w <= 0 || box.h <= 0 || rect.w <= 0 || rect.h <= 0 || a <= 0) return;
   if (image.sprite().empty()) {
     // An opaque fill over the whole frame (a screen's background) leaves nothing of a clear.
     settleClear(a >= 1 && rect.x == 0 && rect.y == 0 && rect.w >= frameWidth_ &&
@@ -109,11 +125,12 @@ void Renderer::drawImage(const Image& image, const PixelBox& box, float alpha) {
     SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
+  // Drawn at its laid-out size and scaled with the motion, so a moving sprite is rendered once.
   const Picture picture = sprites_.picture(image.sprite(), static_cast<int>(std::lround(box.w)),
                                            static_cast<int>(std::lround(box.h)));
   if (!picture.texture) {
     settleClear(false);
-    drawPlaceholder(box, alpha);
+    drawPlaceholder(shown.apply(box), alpha);
     return;
   }
   settleClear(false);
@@ -151,14 +168,17 @@ void Renderer::drawPlaceholder(const PixelBox& box, float alpha) {
   SDL_RenderDrawLineF(renderer_, box.x + box.w, box.y, box.x, box.y + box.h);
 }
 
-void Renderer::drawLabel(const Label& label, const PixelBox& box, float alpha) {
+void Renderer::drawLabel(const Label& label, const PixelBox& box, const ShownTransform& shown,
+                         float alpha) {
   const Color c = label.color();
   const float a = c.a * alpha;
   if (label.text().empty() || a <= 0) return;
   const Picture text = texts_.get(label.shownText(), styleOf(label, box.w));
   if (!text.texture) return;
+  const SDL_FRect rect = toSdl(shown.apply(placeText(label, box, float(text.width), float(text.height))));
+  if (rect.w <= 0 || rect.h <= 0) return;
   settleClear(false);
-  drawPicture(text, toSdl(placeText(label, box, float(text.width), float(text.height))), c, a);
+  drawPicture(text, rect, c, a);
 }
 
 void Renderer::drawCaret(const InputField& field) {

@@ -26,6 +26,13 @@ struct PixelBox {
   float x = 0, y = 0, w = 0, h = 0;
 };
 
+/// Where laid-out frame pixels are drawn: p * scale + shift on each axis (the objects'
+/// shown scales and offsets, composed down the tree).
+struct ShownTransform {
+  float sx = 1, sy = 1, tx = 0, ty = 0;
+  PixelBox apply(const PixelBox& b) const { return {b.x * sx + tx, b.y * sy + ty, b.w * sx, b.h * sy}; }
+};
+
 class Renderer {
  public:
   /// Draws into a frame of frameWidth x frameHeight pixels (the height turns world y into frame
@@ -41,15 +48,20 @@ class Renderer {
   const SpriteStore& sprites() const { return sprites_; }
 
  private:
-  void drawObject(const Object& o, float alpha);
-  void drawImage(const Image& image, const PixelBox& box, float alpha);
-  void drawLabel(const Label& label, const PixelBox& box, float alpha);
+  void drawObject(const Object& o, float alpha, const ShownTransform& parent);
+  /// `box` is the laid-out rectangle, `shown` the transform it is drawn through.
+  void drawImage(const Image& image, const PixelBox& box, const ShownTransform& shown, float alpha);
+  void drawLabel(const Label& label, const PixelBox& box, const ShownTransform& shown, float alpha);
   void drawCaret(const InputField& field);
   void drawPlaceholder(const PixelBox& box, float alpha);
   /// Clears the frame unless the first thing drawn in it covers it opaquely (`covering`).
   void settleClear(bool covering);
   void drawPicture(const Picture& picture, const SDL_FRect& rect, const Color& color, float alpha);
   PixelBox boxOf(const Object& o) const;
+  /// The transform the object's subtree is drawn through: the parent's, with the object's
+  /// shown scale and offset.
+  ShownTransform shownThrough(const Object& o, const PixelBox& box,
+                              const ShownTransform& parent) const;
 
   SDL_Renderer* renderer_;
   int frameWidth_;
