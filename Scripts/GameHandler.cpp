@@ -626,8 +626,9 @@ Object* GameHandler::popupNamed(std::string_view type) const {
 Routine GameHandler::handlePopup(std::string type, float delay, bool value,
                                  std::function<void()> callback, bool firstTime) {
   co_await waitSeconds(delay);
-  // A popup opens over a board at rest: the judged row has turned (and hopped) first.
-  if (value && tries && tries->moving())
+  // An outcome opens over a board at rest: the judged row has turned (and hopped) first.
+  const bool outcome = type == "Win" || type == "Lose" || type == "LoseReveal";
+  if (value && outcome && tries && tries->moving())
     co_await waitUntil([this] { return !tries || !tries->moving(); });
   Object* popup = popupNamed(type);
   if (!popup) {

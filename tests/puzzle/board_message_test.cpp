@@ -42,7 +42,7 @@ TEST_P(BoardMessageTest, ShowsAboveTheBoardForTwoSeconds) {
   Object& box = shownObject("MessageBox");
   EXPECT_FALSE(box.activeInHierarchy()) << "no message before a check";
   type("אאאאא");
-  enterAndWait();
+  enterAndAwaitAnswer();  // not the row's shake too: the message's two seconds start now
   frame();
   ASSERT_TRUE(box.activeInHierarchy());
   EXPECT_EQ(enterLabel(), a.text) << "the enter key keeps its label";

@@ -29,15 +29,14 @@ TEST_P(GamePopupQueueTest, TheWinPopupWaitsForTheInformationPopupToClose) {
   pressEnter();  // the answer comes while the player reads the information
   router().showInfoPopup();
   runUntil([this] { return game().GameStatus == GameStatus::WIN; });
-  runFor(1.5);
+  settle();  // the row has turned and the win popup has been asked for
   EXPECT_TRUE(popupShown("InfoPopup"));
   EXPECT_FALSE(popupShown("WinPopup")) << "the win popup waits behind the information";
   EXPECT_EQ(popupsShown(), 1) << "the screen is dimmed once";
   EXPECT_TRUE(played("win").empty()) << "its sound comes with it";
 
   router().hideInfoPopup();
-  frame();
-  frame();
+  settle();
   EXPECT_FALSE(popupShown("InfoPopup"));
   EXPECT_TRUE(popupShown("WinPopup"));
   EXPECT_EQ(popupsShown(), 1);
@@ -45,8 +44,7 @@ TEST_P(GamePopupQueueTest, TheWinPopupWaitsForTheInformationPopupToClose) {
 
   // The share popup takes the win popup's place rather than lying over it.
   router().showSharePopup();
-  frame();
-  frame();
+  settle();
   EXPECT_TRUE(popupShown("SharePopup"));
   EXPECT_EQ(popupsShown(), 1);
 }

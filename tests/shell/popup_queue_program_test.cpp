@@ -42,7 +42,7 @@ TEST_F(PopupQueueProgramTest, TheForceUpdatePopupOpensWhenTheWelcomePopupCloses)
   EXPECT_EQ(ask(*game, "active Dim"), "false") << "only the welcome popup dims the screen";
 
   EXPECT_EQ(ask(*game, "click InfoCloseButton"), "ok");
-  EXPECT_EQ(ask(*game, "frames 1"), "ok");
+  EXPECT_EQ(ask(*game, "settle"), "ok");  // the welcome popup has faded out
   EXPECT_EQ(ask(*game, "active InfoPopup"), "false");
   EXPECT_EQ(ask(*game, "active StoreButton"), "true");
   EXPECT_EQ(ask(*game, "active Dim"), "true") << "the force-update popup's own dim";
