@@ -3,6 +3,7 @@
 // object carries an image (the box) and, in its subtree, a label (the letter).
 #include <string>
 
+#include "Scripts/Scoring.h"
 #include "platform/engine.h"
 
 namespace tivrel {
@@ -43,9 +44,9 @@ class Cell : public Component {
   void changeToNeutral();
   /// Not in the word: grey box, white letter.
   void changeToWrong();
-  /// Elsewhere in the word: yellow box, black letter.
+  /// Elsewhere in the word: yellow (or blue) box, black letter.
   void changeToHalfCorrect();
-  /// In place: green box, black letter.
+  /// In place: green (or orange) box, black letter.
   void changeToCorrect();
   /// Hides the letter (a screenshot of the board without its letters).
   void hideValue();
@@ -61,8 +62,8 @@ class Cell : public Component {
   Image* box() const;
   /// The letter label in the cell's subtree, or null (logged).
   Label* letterLabel() const;
-  /// A coloured look: the light unfocused box tinted `hex`, the letter in `letterColor`.
-  void changeToResult(const char* hex, Color letterColor);
+  /// A coloured look: the light unfocused box in the result's colour, the letter in its ink.
+  void changeToResult(LetterResult result);
 };
 
 }  // namespace tivrel

@@ -7,6 +7,8 @@
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/Functions.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/Scoring.h"
+#include "Scripts/StatusColors.h"
 #include "Scripts/User.h"
 #include "platform/crypto.h"
 #include "platform/http.h"
@@ -185,7 +187,7 @@ void GameHandler::InitSavedTries() {
   }
   for (int i = letters; i < kRows * kCellsPerRow; ++i) {
     tries->setCellValue(i / kCellsPerRow, i % kCellsPerRow, "");
-    setCellStatus(i / kCellsPerRow, i % kCellsPerRow, -1);
+    setCellStatus(i / kCellsPerRow, i % kCellsPerRow, storedOf(LetterResult::Neutral));
   }
   if (Cell* current = tries->getCell(gameState->CurrentRow, gameState->CurrentCell))
     current->focus();
@@ -449,16 +451,15 @@ std::string GameHandler::getCurrentTryWord() const {
 }
 
 void GameHandler::UpdateLettersState() {
-  const std::vector<std::string> guess = crypto::utf8Characters(getCurrentTryWord());
-  const std::vector<std::string> answer = crypto::utf8Characters(*word);
+  const std::string guess = getCurrentTryWord();
+  const std::vector<std::string> letters = crypto::utf8Characters(guess);
   Functions::playTing(0.3f);
-  for (size_t i = 0; i < answer.size(); ++i) {
-    const std::string g = i < guess.size() ? guess[i] : std::string();
-    const bool inWord = std::find(answer.begin(), answer.end(), g) != answer.end();
-    const std::int32_t result = g == answer[i] ? 2 : inWord ? 1 : 0;
+  const std::vector<LetterResult> results = scoreGuess(guess, *word);
+  for (size_t i = 0; i < results.size(); ++i) {
+    const std::int32_t result = storedOf(results[i]);
     setCellStatus(gameState->CurrentRow, static_cast<int>(i), result);
     gameState->Indicators.push_back(result);
-    const auto key = keyboard.find(g);
+    const auto key = keyboard.find(i < letters.size() ? letters[i] : std::string());
     if (key == keyboard.end() || !key->second) continue;
     setKeyStatus(*key->second, result);
     AddKeyboardIndicator(*key->second, result);
@@ -471,22 +472,38 @@ void GameHandler::AddKeyboardIndicator(const LetterKey& key, std::int32_t status
 }
 
 void GameHandler::setKeyStatus(LetterKey& key, std::int32_t status) {
-  if (status == 0) key.changeToWrong();
-  if (status == 1) key.changeToHalfCorrect();
-  if (status == 2) key.changeToCorrect();
+  switch (resultOfStored(status)) {
+    case LetterResult::Absent:
+      key.changeToWrong();
+      break;
+    case LetterResult::Elsewhere:
+      key.changeToHalfCorrect();
+      break;
+    case LetterResult::InPlace:
+      key.changeToCorrect();
+      break;
+    case LetterResult::Neutral:
+      break;  // a key keeps its look
+  }
 }
 
 void GameHandler::setCellStatus(int row, int cell, std::int32_t status) {
   Cell* c = tries->getCell(row, cell);
   if (!c) return;
-  if (status == 0)
-    c->changeToWrong();
-  else if (status == 1)
-    c->changeToHalfCorrect();
-  else if (status == 2)
-    c->changeToCorrect();
-  else
-    c->changeToNeutral();
+  switch (resultOfStored(status)) {
+    case LetterResult::Absent:
+      c->changeToWrong();
+      break;
+    case LetterResult::Elsewhere:
+      c->changeToHalfCorrect();
+      break;
+    case LetterResult::InPlace:
+      c->changeToCorrect();
+      break;
+    case LetterResult::Neutral:
+      c->changeToNeutral();
+      break;
+  }
 }
 
 void GameHandler::IncreaseRow() {
@@ -511,7 +528,7 @@ void GameHandler::EnterKeyHandler(std::string_view action) {
   } else if (action == "FullWordEntered") {
     if (gameState) gameState->KeyboardDisabled = true;
     enterKeyDisable = false;
-    if (face) face->setColor(Functions::HexToColor("#30B800FF"));
+    if (face) face->setColor(statusColor(LetterResult::InPlace));
   } else if (action == "noSuchWord") {
     wordNotExist();
   } else if (action == "checkFailed") {
@@ -527,7 +544,7 @@ void GameHandler::wordNotExist() {
 
 void GameHandler::wordNotChecked() {
   if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
-    face->setColor(Functions::HexToColor("#FFB800FF"));
+    face->setColor(statusColor(LetterResult::Elsewhere));
   ChangeEnterKeyText(kCheckFailedText);
   // A new check is a new wait for the service, so it shows the loading look again.
   enterKeyDisable = false;
