@@ -9,9 +9,11 @@
 #include "Scripts/LetterKey.h"
 #include "Scripts/MainHandler.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/PaletteSwitch.h"
 #include "Scripts/Row.h"
 #include "Scripts/SettingsHandler.h"
 #include "Scripts/SoundHandler.h"
+#include "Scripts/StatusTile.h"
 #include "Scripts/Spinner.h"
 #include "Scripts/Tries.h"
 #include "Scripts/UiHandler.h"
@@ -35,6 +37,8 @@ void registerGameComponents() {
   registerComponent<UiHandler>("UiHandler");
   registerComponent<Spinner>("Spinner");
   registerComponent<SettingsHandler>("SettingsHandler");
+  registerComponent<StatusTile>("StatusTile");
+  registerComponent<PaletteSwitch>("PaletteSwitch");
 }
 
 }  // namespace tivrel
