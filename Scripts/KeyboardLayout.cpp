@@ -52,10 +52,8 @@ std::optional<KeyboardFit> fitKeyboard(Object& keyboard, float areaWidth) {
     columns = std::max(columns, row.letters.size());
     sceneHeight = std::max(sceneHeight, row.row->rect().sizeDelta().y);
   }
-  if (columns == 0) {
-    log::error("[KeyboardLayout] " + keyboard.path() + " has no rows of letter keys");
-    return std::nullopt;
-  }
+  // A keyboard drawn as one piece, without rows of letter keys, keeps the scene's size.
+  if (columns == 0) return std::nullopt;
   float widestGap = 0;
   for (const KeyRow& row : rows) widestGap = std::max(widestGap, row.layout->spacing());
   const float keyWidth = (areaWidth - float(columns - 1) * widestGap) / float(columns);

@@ -22,7 +22,8 @@ struct KeyboardFit {
 /// Lays out `keyboard`: its active children with a HorizontalLayout are the rows, their
 /// children the keys, a key with a LetterKey component a letter. `areaWidth` is the width to
 /// span; rows keep their scene height when it is taller than 1.3 key widths. Returns the sizes
-/// given; a keyboard without rows or letters is left as it is (logged) and gives none.
+/// given; a keyboard without rows of letters is left as it is and gives none, as is one too
+/// narrow for its keys (logged).
 std::optional<KeyboardFit> fitKeyboard(Object& keyboard, float areaWidth);
 
 }  // namespace tivrel
