@@ -31,6 +31,10 @@ constexpr int kRows = 6;
 constexpr int kCellsPerRow = 5;
 constexpr double kFirstRetryPause = 1;
 constexpr double kLongestRetryPause = 60;
+// The enter key's red face when a guess is refused, and the label on every coloured face:
+// black reads on the red as on the result colours.
+constexpr Color kRefusedFace{1, 0, 0, 1};
+constexpr Color kInkOnColour{0, 0, 0, 1};
 
 /// The Hebrew letter at the place of a Latin key on the standard Israeli layout.
 const std::map<std::string, std::string>& latinToHebrew() {
@@ -145,6 +149,12 @@ void GameHandler::start() {
   EnterKey = Engine::current().findWithTag("EnterKey");
   Backspace = Engine::current().findWithTag("Backspace");
   if (!EnterKey) log::error("[GameHandler] no enter key tagged \"EnterKey\" in the scene");
+  // The key's look at rest is the scene's: a white face in the light theme, a dark one in the
+  // dark theme.
+  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
+    enterFaceAtRest = face->color();
+  if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
+    enterInkAtRest = label->color();
   if (Button* erase = Backspace ? Backspace->getComponent<Button>() : nullptr)
     erase->addListener([this] { backspace(); });
   else
@@ -435,8 +445,7 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
 
 void GameHandler::showNoWordToday() {
   EnterKeyHandler("Reset");
-  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
-    face->setColor(Color{1, 0, 0, 1});
+  paintEnterKey(kRefusedFace, kInkOnColour);
   ChangeEnterKeyText(kNoWordTodayText);
   log::warning(
       "[GameHandler] a guess waits for today's word, but there is none: " +
@@ -515,8 +524,13 @@ void GameHandler::IncreaseRow() {
 
 // ---- The enter key ----
 
+void GameHandler::paintEnterKey(Color face, Color ink) {
+  if (Image* image = EnterKey ? EnterKey->getComponent<Image>() : nullptr) image->setColor(face);
+  if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
+    label->setColor(ink);
+}
+
 void GameHandler::EnterKeyHandler(std::string_view action) {
-  Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr;
   if (action == "ClickEnter") {
     if (!enterKeyDisable) ChangeEnterToLoad();
   } else if (action == "Reset") {
@@ -524,11 +538,11 @@ void GameHandler::EnterKeyHandler(std::string_view action) {
     ChangeEnterToNotLoad();
     ChangeEnterKeyText("RETNE");
     enterKeyDisable = true;
-    if (face) face->setColor(Color{1, 1, 1, 1});
+    paintEnterKey(enterFaceAtRest, enterInkAtRest);
   } else if (action == "FullWordEntered") {
     if (gameState) gameState->KeyboardDisabled = true;
     enterKeyDisable = false;
-    if (face) face->setColor(statusColor(LetterResult::InPlace));
+    paintEnterKey(statusColor(LetterResult::InPlace), kInkOnColour);
   } else if (action == "noSuchWord") {
     wordNotExist();
   } else if (action == "checkFailed") {
@@ -537,14 +551,12 @@ void GameHandler::EnterKeyHandler(std::string_view action) {
 }
 
 void GameHandler::wordNotExist() {
-  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
-    face->setColor(Color{1, 0, 0, 1});
+  paintEnterKey(kRefusedFace, kInkOnColour);
   ChangeEnterKeyText(kNoSuchWordText);
 }
 
 void GameHandler::wordNotChecked() {
-  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
-    face->setColor(statusColor(LetterResult::Elsewhere));
+  paintEnterKey(statusColor(LetterResult::Elsewhere), kInkOnColour);
   ChangeEnterKeyText(kCheckFailedText);
   // A new check is a new wait for the service, so it shows the loading look again.
   enterKeyDisable = false;
