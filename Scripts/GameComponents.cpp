@@ -10,6 +10,7 @@
 #include "Scripts/MainHandler.h"
 #include "Scripts/MusicHandler.h"
 #include "Scripts/PaletteSwitch.h"
+#include "Scripts/PaletteText.h"
 #include "Scripts/Row.h"
 #include "Scripts/SettingsHandler.h"
 #include "Scripts/SoundHandler.h"
@@ -39,6 +40,7 @@ void registerGameComponents() {
   registerComponent<SettingsHandler>("SettingsHandler");
   registerComponent<StatusTile>("StatusTile");
   registerComponent<PaletteSwitch>("PaletteSwitch");
+  registerComponent<PaletteText>("PaletteText");
 }
 
 }  // namespace tivrel
