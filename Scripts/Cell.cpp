@@ -6,6 +6,7 @@
 
 #include "Scripts/Functions.h"
 #include "Scripts/MotionSetting.h"
+#include "Scripts/StatusColors.h"
 #include "platform/log.h"
 #include "platform/motion.h"
 #include "platform/ui.h"
@@ -108,18 +109,18 @@ void Cell::changeToNeutral() {
   changeColor(1, 1, 1, 1);
 }
 
-void Cell::changeToResult(const char* hex, Color letterColor) {
+void Cell::changeToResult(LetterResult result) {
   if (Image* image = box()) image->setSprite(UNFOCUSED_BOX);
-  if (Label* label = letterLabel()) label->setColor(letterColor);
-  const Color c = Functions::HexToColor(hex);
+  if (Label* label = letterLabel()) label->setColor(statusInk(result));
+  const Color c = statusColor(result);
   changeColor(c.r, c.g, c.b, c.a);
 }
 
-void Cell::changeToWrong() { changeToResult("#807E89", kWhite); }
+void Cell::changeToWrong() { changeToResult(LetterResult::Absent); }
 
-void Cell::changeToHalfCorrect() { changeToResult("#FFB800", kBlack); }
+void Cell::changeToHalfCorrect() { changeToResult(LetterResult::Elsewhere); }
 
-void Cell::changeToCorrect() { changeToResult("#30B800", kBlack); }
+void Cell::changeToCorrect() { changeToResult(LetterResult::InPlace); }
 
 void Cell::hideValue() {
   if (Label* label = letterLabel()) label->setEnabled(false);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "Scripts/Scoring.h"
 #include "platform/engine.h"
 
 namespace tivrel {
@@ -46,9 +47,9 @@ class Cell : public Component {
   void changeToNeutral();
   /// Not in the word: grey box, white letter.
   void changeToWrong();
-  /// Elsewhere in the word: yellow box, black letter.
+  /// Elsewhere in the word: yellow (or blue) box, black letter.
   void changeToHalfCorrect();
-  /// In place: green box, black letter.
+  /// In place: green (or orange) box, black letter.
   void changeToCorrect();
   /// Hides the letter (a screenshot of the board without its letters).
   void hideValue();
@@ -78,8 +79,8 @@ class Cell : public Component {
   Image* box() const;
   /// The letter label in the cell's subtree, or null (logged).
   Label* letterLabel() const;
-  /// A coloured look: the light unfocused box tinted `hex`, the letter in `letterColor`.
-  void changeToResult(const char* hex, Color letterColor);
+  /// A coloured look: the light unfocused box in the result's colour, the letter in its ink.
+  void changeToResult(LetterResult result);
   /// Starts a motion in its slot, ending the one there first.
   void startMotion(RoutineHandle& slot, Routine motion);
 

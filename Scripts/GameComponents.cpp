@@ -10,10 +10,13 @@
 #include "Scripts/LetterKey.h"
 #include "Scripts/MainHandler.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/PaletteSwitch.h"
+#include "Scripts/PaletteText.h"
 #include "Scripts/Row.h"
 #include "Scripts/SettingsHandler.h"
 #include "Scripts/SoundHandler.h"
 #include "Scripts/StatsCard.h"
+#include "Scripts/StatusTile.h"
 #include "Scripts/Spinner.h"
 #include "Scripts/Tries.h"
 #include "Scripts/UiHandler.h"
@@ -39,6 +42,9 @@ void registerGameComponents() {
   registerComponent<BoardMessage>("BoardMessage");
   registerComponent<SettingsHandler>("SettingsHandler");
   registerComponent<StatsCard>("StatsCard");
+  registerComponent<StatusTile>("StatusTile");
+  registerComponent<PaletteSwitch>("PaletteSwitch");
+  registerComponent<PaletteText>("PaletteText");
 }
 
 }  // namespace tivrel

@@ -10,7 +10,9 @@
 #include "Scripts/MusicHandler.h"
 #include "Scripts/PopupQueue.h"
 #include "Scripts/SceneNames.h"
+#include "Scripts/Scoring.h"
 #include "Scripts/StatsCard.h"
+#include "Scripts/StatusColors.h"
 #include "Scripts/User.h"
 #include "platform/crypto.h"
 #include "platform/http.h"
@@ -33,6 +35,10 @@ constexpr int kRows = 6;
 constexpr int kCellsPerRow = 5;
 constexpr double kFirstRetryPause = 1;
 constexpr double kLongestRetryPause = 60;
+// The enter key's red face when a guess is refused, and the label on every coloured face:
+// black reads on the red as on the result colours.
+constexpr Color kRefusedFace{1, 0, 0, 1};
+constexpr Color kInkOnColour{0, 0, 0, 1};
 
 /// The Hebrew letter at the place of a Latin key on the standard Israeli layout.
 const std::map<std::string, std::string>& latinToHebrew() {
@@ -147,6 +153,12 @@ void GameHandler::start() {
   EnterKey = Engine::current().findWithTag(tags::EnterKey);
   Backspace = Engine::current().findWithTag(tags::Backspace);
   if (!EnterKey) log::error("[GameHandler] no enter key tagged \"EnterKey\" in the scene");
+  // The key's look at rest is the scene's: a white face in the light theme, a dark one in the
+  // dark theme.
+  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
+    enterFaceAtRest = face->color();
+  if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
+    enterInkAtRest = label->color();
   if (Button* erase = Backspace ? Backspace->getComponent<Button>() : nullptr)
     erase->addListener([this] { backspace(); });
   else
@@ -191,7 +203,7 @@ void GameHandler::InitSavedTries() {
   }
   for (int i = letters; i < kRows * kCellsPerRow; ++i) {
     tries->setCellValue(i / kCellsPerRow, i % kCellsPerRow, "");
-    setCellStatus(i / kCellsPerRow, i % kCellsPerRow, -1);
+    setCellStatus(i / kCellsPerRow, i % kCellsPerRow, storedOf(LetterResult::Neutral));
   }
   if (Cell* current = tries->getCell(gameState->CurrentRow, gameState->CurrentCell))
     current->focus();
@@ -447,8 +459,7 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
 
 void GameHandler::showNoWordToday() {
   EnterKeyHandler("Reset");
-  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
-    face->setColor(Color{1, 0, 0, 1});
+  paintEnterKey(kRefusedFace, kInkOnColour);
   ChangeEnterKeyText(kNoWordTodayText);
   log::warning(
       "[GameHandler] a guess waits for today's word, but there is none: " +
@@ -463,19 +474,18 @@ std::string GameHandler::getCurrentTryWord() const {
 }
 
 void GameHandler::UpdateLettersState(bool won) {
-  const std::vector<std::string> guess = crypto::utf8Characters(getCurrentTryWord());
-  const std::vector<std::string> answer = crypto::utf8Characters(*word);
+  const std::string guess = getCurrentTryWord();
+  const std::vector<std::string> letters = crypto::utf8Characters(guess);
   Functions::playTing(0.3f);
   // The results are the game's at once; the row turns to show them and the keys follow.
   std::vector<std::int32_t> results;
   std::vector<std::pair<Ref<LetterKey>, std::int32_t>> keyLooks;
-  for (size_t i = 0; i < answer.size(); ++i) {
-    const std::string g = i < guess.size() ? guess[i] : std::string();
-    const bool inWord = std::find(answer.begin(), answer.end(), g) != answer.end();
-    const std::int32_t result = g == answer[i] ? 2 : inWord ? 1 : 0;
+  const std::vector<LetterResult> scored = scoreGuess(guess, *word);
+  for (size_t i = 0; i < scored.size(); ++i) {
+    const std::int32_t result = storedOf(scored[i]);
     results.push_back(result);
     gameState->Indicators.push_back(result);
-    const auto key = keyboard.find(g);
+    const auto key = keyboard.find(i < letters.size() ? letters[i] : std::string());
     if (key == keyboard.end() || !key->second) continue;
     AddKeyboardIndicator(*key->second, result);
     keyLooks.emplace_back(key->second, result);
@@ -499,9 +509,19 @@ void GameHandler::AddKeyboardIndicator(const LetterKey& key, std::int32_t status
 }
 
 void GameHandler::setKeyStatus(LetterKey& key, std::int32_t status) {
-  if (status == 0) key.changeToWrong();
-  if (status == 1) key.changeToHalfCorrect();
-  if (status == 2) key.changeToCorrect();
+  switch (resultOfStored(status)) {
+    case LetterResult::Absent:
+      key.changeToWrong();
+      break;
+    case LetterResult::Elsewhere:
+      key.changeToHalfCorrect();
+      break;
+    case LetterResult::InPlace:
+      key.changeToCorrect();
+      break;
+    case LetterResult::Neutral:
+      break;  // a key keeps its look
+  }
 }
 
 void GameHandler::setCellStatus(int row, int cell, std::int32_t status) {
@@ -509,14 +529,20 @@ void GameHandler::setCellStatus(int row, int cell, std::int32_t status) {
 }
 
 void GameHandler::showCellStatus(Cell& c, std::int32_t status) {
-  if (status == 0)
-    c.changeToWrong();
-  else if (status == 1)
-    c.changeToHalfCorrect();
-  else if (status == 2)
-    c.changeToCorrect();
-  else
-    c.changeToNeutral();
+  switch (resultOfStored(status)) {
+    case LetterResult::Absent:
+      c.changeToWrong();
+      break;
+    case LetterResult::Elsewhere:
+      c.changeToHalfCorrect();
+      break;
+    case LetterResult::InPlace:
+      c.changeToCorrect();
+      break;
+    case LetterResult::Neutral:
+      c.changeToNeutral();
+      break;
+  }
 }
 
 void GameHandler::IncreaseRow() {
@@ -528,8 +554,13 @@ void GameHandler::IncreaseRow() {
 
 // ---- The enter key ----
 
+void GameHandler::paintEnterKey(Color face, Color ink) {
+  if (Image* image = EnterKey ? EnterKey->getComponent<Image>() : nullptr) image->setColor(face);
+  if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
+    label->setColor(ink);
+}
+
 void GameHandler::EnterKeyHandler(std::string_view action) {
-  Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr;
   if (action == "ClickEnter") {
     if (!enterKeyDisable) ChangeEnterToLoad();
   } else if (action == "Reset") {
@@ -537,11 +568,11 @@ void GameHandler::EnterKeyHandler(std::string_view action) {
     ChangeEnterToNotLoad();
     ChangeEnterKeyText("RETNE");
     enterKeyDisable = true;
-    if (face) face->setColor(Color{1, 1, 1, 1});
+    paintEnterKey(enterFaceAtRest, enterInkAtRest);
   } else if (action == "FullWordEntered") {
     if (gameState) gameState->KeyboardDisabled = true;
     enterKeyDisable = false;
-    if (face) face->setColor(Functions::HexToColor("#30B800FF"));
+    paintEnterKey(statusColor(LetterResult::InPlace), kInkOnColour);
   } else if (action == "noSuchWord") {
     wordNotExist();
   } else if (action == "checkFailed") {
@@ -550,15 +581,13 @@ void GameHandler::EnterKeyHandler(std::string_view action) {
 }
 
 void GameHandler::wordNotExist() {
-  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
-    face->setColor(Color{1, 0, 0, 1});
+  paintEnterKey(kRefusedFace, kInkOnColour);
   ChangeEnterKeyText(kNoSuchWordText);
   if (BoardMessage* message = BoardMessage::find()) message->show(kNoSuchWordText);
 }
 
 void GameHandler::wordNotChecked() {
-  if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr)
-    face->setColor(Functions::HexToColor("#FFB800FF"));
+  paintEnterKey(statusColor(LetterResult::Elsewhere), kInkOnColour);
   ChangeEnterKeyText(kCheckFailedText);
   if (BoardMessage* message = BoardMessage::find()) message->show(kCheckFailedText);
   // A new check is a new wait for the service, so it shows the loading look again.

@@ -223,6 +223,8 @@ class GameHandler : public Component {
   static void showCellStatus(Cell& c, std::int32_t status);
   void IncreaseRow();
   void ChangeEnterKeyText(const std::string& text);
+  /// Gives the enter key a face colour and a label colour.
+  void paintEnterKey(Color face, Color ink);
   void ChangeEnterToLoad();
   void ChangeEnterToNotLoad();
   /// The game just ended: records its statistic at once and shows the popup `name` a second
@@ -264,6 +266,9 @@ class GameHandler : public Component {
   int wordReadFailures = 0;
   /// Why there is no word to play, once the read has shown that there is none.
   std::string noWordReason;
+  /// The enter key's face and label colours at rest, as the scene gives them.
+  Color enterFaceAtRest{1, 1, 1, 1};
+  Color enterInkAtRest{0, 0, 0, 1};
   /// Listener ids of the physical keyboard.
   int keyListener = -1;
   int textListener = -1;

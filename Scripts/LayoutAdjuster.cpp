@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Functions.h"
+#include "Scripts/KeyboardLayout.h"
 #include "platform/log.h"
 
 namespace tivrel {
@@ -17,6 +18,8 @@ constexpr float kBoardMargin = 100;
 constexpr float kSideMargin = 80;
 // The board ends this much shorter than its rows of cells.
 constexpr float kBoardShortening = 40;
+// Space kept free at each side of the keyboard.
+constexpr float kKeyboardMargin = 8;
 // The fixed shape the cells are fitted to.
 constexpr int kCellsAcross = 5;
 constexpr int kCellsDown = 6;
@@ -58,8 +61,16 @@ void LayoutAdjuster::start() {
   if (!topButtons || !tries || !keyboard || !backgroundLayoutGroup) return;
 
   startRoutine(Functions::AdjustForSafeArea(backgroundLayoutGroup, kSafeAreaExtraTop, true));
+  AdjustKeyboard();
   AdjustLayoutSizes();
   startRoutine(DelayedAdjustCellSize());
+}
+
+void LayoutAdjuster::AdjustKeyboard() {
+  const Padding& padding = backgroundLayoutGroup->padding();
+  const float area = backgroundLayoutGroup->object().rect().width() -
+                     float(padding.left + padding.right) - 2 * kKeyboardMargin;
+  if (fitKeyboard(*keyboard, area)) rebuildLayoutNow(object());
 }
 
 void LayoutAdjuster::AdjustLayoutSizes() {

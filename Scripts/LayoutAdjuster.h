@@ -2,6 +2,7 @@
 // Sizes the game board when the game scene starts: the board takes the height that the top
 // buttons and the keyboard leave free in the screen's vertical stack, its square cells take the
 // largest side that fits five across and six down, and the board then shrinks to its rows.
+// The keyboard is spread over the screen's width first, so the board fits what it leaves.
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -29,6 +30,8 @@ class LayoutAdjuster : public Component {
   void describe(Describer& d) override;
 
  private:
+  /// Spreads the keyboard over the background's width (before the board takes what is left).
+  void AdjustKeyboard();
   /// Gives the board the height the rest of the stack leaves free.
   void AdjustLayoutSizes();
   /// Stepped routine: at the end of the frame sizes the cells, then the board's height.

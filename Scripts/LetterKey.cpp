@@ -1,6 +1,7 @@
 #include "Scripts/LetterKey.h"
 
 #include "Scripts/Functions.h"
+#include "Scripts/StatusColors.h"
 #include "Scripts/GameHandler.h"
 #include "Scripts/SceneNames.h"
 #include "platform/log.h"
@@ -28,17 +29,17 @@ void LetterKey::setNextLetter(const std::string& typed) {
 
 Label* LetterKey::letterLabel() const { return object().getComponentInChildren<Label>(true); }
 
-void LetterKey::changeToResult(const char* hex, Color letterColor) {
-  if (Label* label = letterLabel()) label->setColor(letterColor);
-  const Color c = Functions::HexToColor(hex);
+void LetterKey::changeToResult(LetterResult result) {
+  if (Label* label = letterLabel()) label->setColor(statusInk(result));
+  const Color c = statusColor(result);
   changeColor(c.r, c.g, c.b, c.a);
 }
 
-void LetterKey::changeToWrong() { changeToResult("#807E89", Color{1, 1, 1, 1}); }
+void LetterKey::changeToWrong() { changeToResult(LetterResult::Absent); }
 
-void LetterKey::changeToHalfCorrect() { changeToResult("#FFB800", Color{0, 0, 0, 1}); }
+void LetterKey::changeToHalfCorrect() { changeToResult(LetterResult::Elsewhere); }
 
-void LetterKey::changeToCorrect() { changeToResult("#30B800", Color{0, 0, 0, 1}); }
+void LetterKey::changeToCorrect() { changeToResult(LetterResult::InPlace); }
 
 void LetterKey::changeColor(float r, float g, float b, float a) {
   if (Image* face = getComponent<Image>()) face->setColor(Color{r, g, b, a});

@@ -4,6 +4,7 @@
 // and, in its subtree, a label (the letter).
 #include <string>
 
+#include "Scripts/Scoring.h"
 #include "Scripts/Tries.h"
 #include "platform/engine.h"
 
@@ -33,9 +34,9 @@ class LetterKey : public Component {
   const std::string& getLetter() const { return letter; }
   /// Not in the word: grey key, white letter.
   void changeToWrong();
-  /// Elsewhere in the word: yellow key, black letter.
+  /// Elsewhere in the word: yellow (or blue) key, black letter.
   void changeToHalfCorrect();
-  /// In place: green key, black letter.
+  /// In place: green (or orange) key, black letter.
   void changeToCorrect();
   /// Scene field "letter".
   void describe(Describer& d) override;
@@ -43,8 +44,8 @@ class LetterKey : public Component {
  private:
   /// Colours the key's face.
   void changeColor(float r, float g, float b, float a);
-  /// A coloured look: the face tinted `hex`, the letter in `letterColor`.
-  void changeToResult(const char* hex, Color letterColor);
+  /// A coloured look: the face in the result's colour, the letter in its ink.
+  void changeToResult(LetterResult result);
   /// The letter label in the key's subtree, or null.
   Label* letterLabel() const;
 };

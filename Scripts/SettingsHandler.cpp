@@ -50,7 +50,8 @@ void SettingsHandler::awake() {
   for (const Ref<Object>& box : {lightEditUsername, darkEditUsername}) {
     if (InputField* field = fieldOf(box.get())) field->setText(username);
     if (Image* image = box ? box->getComponent<Image>() : nullptr)
-      image->setSprite(settings::kEditBoxAtRest);
+      image->setSprite(
+          settings::inTheme(settings::kEditBoxAtRest, box.get() == darkEditUsername.get()));
   }
   HandleProfilePhoto();
 }

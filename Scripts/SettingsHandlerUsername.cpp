@@ -18,7 +18,7 @@ InputField* SettingsHandler::fieldOf(Object* editBox) const {
 void SettingsHandler::styleEditBox(const char* sprite) {
   Object* box = themed(lightEditUsername, darkEditUsername);
   if (Image* image = box ? box->getComponent<Image>() : nullptr)
-    image->setSprite(sprite);
+    image->setSprite(settings::inTheme(sprite, theme == Theme::DARK));
   else
     settings::missing("the image of the username edit box");
 }

@@ -110,10 +110,9 @@ void UiHandler::checkUsernameValid(InputField* inputField) {
   setSprite("SaveUsernameButton", !valid ? "Images/SplashScreen/Light/saveUsernameButtonDisabled"
                                   : dark ? "Images/SplashScreen/Dark/saveUsernameButton"
                                          : "Images/SplashScreen/Light/saveUsernameButton");
-  setSprite("UsernameTextInputBackground", valid ? "Images/SplashScreen/Light/enterUsernameGreen"
-                                           : dark
-                                               ? "Images/SplashScreen/Dark/enterUsernameYellow"
-                                               : "Images/SplashScreen/Light/enterUsernameYellow");
+  setSprite("UsernameTextInputBackground", std::string("Images/SplashScreen/") +
+                                               (dark ? "Dark" : "Light") + "/enterUsername" +
+                                               (valid ? "Green" : "Yellow"));
 }
 
 void UiHandler::saveUsername(InputField* inputField, tivrel::loginType loginType) {

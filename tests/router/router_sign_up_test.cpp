@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Images/SplashScreen/Light/saveUsernameButtonDisabled",
                   "Images/SplashScreen/Light/enterUsernameYellow"},
         PopupLook{"DarkValid", "dark", "דני", "Images/SplashScreen/Dark/saveUsernameButton",
-                  "Images/SplashScreen/Light/enterUsernameGreen"},
+                  "Images/SplashScreen/Dark/enterUsernameGreen"},
         PopupLook{"DarkInvalid", "dark", "dani",
                   "Images/SplashScreen/Light/saveUsernameButtonDisabled",
                   "Images/SplashScreen/Dark/enterUsernameYellow"}),

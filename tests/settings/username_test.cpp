@@ -8,14 +8,15 @@ namespace {
 
 class UsernameEditTest : public SettingsScreenTest {
  protected:
-  /// Types `name` over the whole field, as a player editing the name does, and ends the edit.
-  void typeAndLeave(const std::string& name) {
+  /// Types `name` over the whole field, as a player editing the name does, and ends the edit;
+  /// the box shows the valid look of the theme ("Light" or "Dark") while it is typed.
+  void typeAndLeave(const std::string& name, const std::string& theme = "Light") {
     InputField& field = usernameField();
     field.focus();
     frame();
     field.selectAll();
     field.typeText(name);
-    EXPECT_EQ(spriteOf("EditUsername"), "Images/SplashScreen/Light/enterUsernameGreen");
+    EXPECT_EQ(spriteOf("EditUsername"), "Images/SplashScreen/" + theme + "/enterUsernameGreen");
     field.unfocus();
   }
   float opacity() const { return themed("EditUsername").getComponent<GroupOpacity>()->alpha(); }
@@ -23,7 +24,7 @@ class UsernameEditTest : public SettingsScreenTest {
 
 TEST_F(UsernameEditTest, AValidNameIsDimmedWithTheLoaderUntilTheServiceHasStoredIt) {
   openSettings("dark");
-  typeAndLeave("נועה7");
+  typeAndLeave("נועה7", "Dark");
   stepUntil([&] { return isShown("UsernameSavingLoader"); });
   EXPECT_FLOAT_EQ(opacity(), 0.4f);
   EXPECT_EQ(user().username, "דנה");
@@ -31,7 +32,8 @@ TEST_F(UsernameEditTest, AValidNameIsDimmedWithTheLoaderUntilTheServiceHasStored
   EXPECT_EQ(user().username, "נועה7");
   EXPECT_FALSE(isShown("UsernameSavingLoader"));
   EXPECT_FLOAT_EQ(opacity(), 1.0f);
-  EXPECT_EQ(spriteOf("EditUsername"), "Images/SettingsScene/Light/editUsernameBlack");
+  EXPECT_EQ(spriteOf("EditUsername"), "Images/SettingsScene/Dark/editUsernameBlack")
+      << "the dark theme's box at rest";
   const auto stored = backend_->getUsernameById(user().id);
   stepUntil([&] { return stored.done(); });
   ASSERT_TRUE(stored.result().ok());

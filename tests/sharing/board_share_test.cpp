@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include "Scripts/Functions.h"
 #include "platform/capture.h"
+#include "platform/preferences.h"
 #include "tests/puzzle/game_scene_fixture.h"
 #include "tests/sharing/share_picture.h"
 
@@ -106,6 +108,42 @@ TEST_P(BoardShareThemes, WithoutLettersThePictureShowsOnlyTheColouredBoxesAndThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, BoardShareThemes, ::testing::Values("light", "dark"));
+
+// The result colours of the shared picture in each palette: "אשאלב" against today's word is
+// in place, absent, elsewhere, absent, elsewhere.
+struct PaletteShare {
+  const char* name;
+  const char* preference;  // the stored palette; none for a player who never chose
+  std::vector<const char*> boxes;
+};
+
+class BoardSharePalettes : public BoardShareTest,
+                           public ::testing::WithParamInterface<PaletteShare> {};
+
+TEST_P(BoardSharePalettes, ThePictureShowsTheBoxesInThePlayersPalette) {
+  if (GetParam().preference) preferences::setString("ColorPalette", GetParam().preference);
+  openWithColouredRow();
+  const ScreenRect board = rectOf(handler().tries->object());
+  shareAndCapture(ScreenshotShare::solvedText(), true);
+  const std::optional<RgbImage> picture = loadPng(ScreenshotShare::screenshotPath());
+  ASSERT_TRUE(picture);
+  runUntil([&] { return viewer_.handed().size() == 1; });
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const Color expected = Functions::HexToColor(GetParam().boxes[static_cast<size_t>(i)]);
+    EXPECT_EQ(pixelsUnlike(*picture, board, inner(rectOf(cell(0, i).object())), expected, 8), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Palettes, BoardSharePalettes,
+    ::testing::Values(
+        PaletteShare{"NeverChosen", nullptr, {"#30B800", "#807E89", "#FFB800", "#807E89", "#FFB800"}},
+        PaletteShare{"Standard", "standard",
+                     {"#30B800", "#807E89", "#FFB800", "#807E89", "#FFB800"}},
+        PaletteShare{"ColorBlind", "colorBlind",
+                     {"#E69F00", "#807E89", "#56B4E9", "#807E89", "#56B4E9"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardShareTest, TwoSharesInARowWriteTheOneFileAndTheSecondHandsOverTheNewPicture) {
   openWithColouredRow();
