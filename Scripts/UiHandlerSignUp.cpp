@@ -153,7 +153,10 @@ void UiHandler::saveAnonymousUsername(InputField* inputField) {
 void UiHandler::startEditUsername() {
   // The settings screen's edit box of the theme shown: the other theme's root is inactive, so
   // the lookup by name finds the shown one.
-  setSprite("EditUsername", "Images/SplashScreen/Light/enterUsernameGreen");
+  AppHandler* shell = Functions::getAppHandler();
+  const bool dark = shell && shell->getColorTheme() == Theme::DARK;
+  setSprite("EditUsername", std::string("Images/SplashScreen/") + (dark ? "Dark" : "Light") +
+                                "/enterUsernameGreen");
 }
 
 void UiHandler::closeUsernamePopup() {

@@ -63,11 +63,12 @@ class EditUsernameCommandTest : public SettingsScreenTest,
 
 TEST_P(EditUsernameCommandTest, GivesTheShownEditBoxItsEditingLook) {
   openSettings(GetParam(), false);
-  ASSERT_EQ(spriteOf("EditUsername"), "Images/SettingsScene/Light/editUsernameBlack");
+  const std::string folder = std::string(GetParam()) == "dark" ? "Dark" : "Light";
+  ASSERT_EQ(spriteOf("EditUsername"), "Images/SettingsScene/" + folder + "/editUsernameBlack");
   UiHandler* router = shown("UI").getComponent<UiHandler>();
   ASSERT_NE(router, nullptr);
   router->startEditUsername();
-  EXPECT_EQ(spriteOf("EditUsername"), "Images/SplashScreen/Light/enterUsernameGreen");
+  EXPECT_EQ(spriteOf("EditUsername"), "Images/SplashScreen/" + folder + "/enterUsernameGreen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EditUsernameCommandTest, ::testing::Values("light", "dark"),
