@@ -205,18 +205,30 @@ stage_resources() {
   rm -f "$letters"
 }
 
+# Moves new over old unless they are the same (then old keeps its time).
+keep_if_same() {
+  if cmp -s "$1" "$2"; then rm -f "$1"; else mv -f "$1" "$2"; fi
+}
+
 build_game() {
   local started=$SECONDS
   local game="$out/cmake"
   mkdir -p "$out"
   stage_resources "$out/stage"
-  # The packed resources: tivrel.data, and the code that loads it, built into tivrel.js.
-  python3 /usr/share/emscripten/tools/file_packager.py "$out/tivrel.data" \
-    --preload "$out/stage/resources@/resources" --js-output="$out/stage/package.js" \
-    --no-node >/dev/null
+  # The packed resources: tivrel.data, and the code that loads it, built into tivrel.js. Kept
+  # as they were when nothing changed, so that a second run links nothing again.
+  (cd "$out/stage" && python3 /usr/share/emscripten/tools/file_packager.py tivrel.data.new \
+    --preload "resources@/resources" --js-output=package.js.new --no-node >/dev/null 2>&1)
+  # The package's id is random; the content's hash keeps the loader the same for the same files.
+  local digest
+  digest=$(sha256sum "$out/stage/tivrel.data.new" | cut -c1-32)
+  sed -i -e 's/tivrel\.data\.new/tivrel.data/g' \
+    -e "s/\"package_uuid\": \"[^\"]*\"/\"package_uuid\": \"$digest\"/" "$out/stage/package.js.new"
+  keep_if_same "$out/stage/tivrel.data.new" "$out/tivrel.data"
+  keep_if_same "$out/stage/package.js.new" "$out/package.js"
   emcmake cmake -S "$repo" -B "$game" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DTIVREL_WEB_PACKAGE="$out/stage/package.js" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DTIVREL_WEB_PACKAGE="$out/package.js" \
     >"$out/cmake.log" 2>&1 || { tail -40 "$out/cmake.log"; exit 1; }
   cmake --build "$game" -j "$jobs" --target tivrel >>"$out/cmake.log" 2>&1 ||
     { grep -B2 -A12 'error' "$out/cmake.log" | head -80; exit 1; }
