@@ -21,6 +21,7 @@
 #include "platform/preferences.h"
 #include "platform/resources.h"
 #include "platform/web/app/drive_hook.h"
+#include "platform/web/app/page_lifecycle.h"
 #include "platform/web/app/web_loop.h"
 #include "platform/web/services/web_services.h"
 
@@ -125,6 +126,7 @@ bool start(WebGame& game) {
     return false;
   }
   installDriveHook(*game.driver);
+  followPageLifecycle(*game.engine);
   startFrameLoop(*game.engine, *game.clock, runDriveCommands);
   tivrel_page_ready();
   return true;

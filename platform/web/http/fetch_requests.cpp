@@ -84,6 +84,8 @@ EM_JS(void, tivrel_fetch_start, (int id, const char* method, const char* url, co
     if (tab > 0) init.headers.append(line.substring(0, tab), line.substring(tab + 1));
   });
   if (size > 0) init.body = HEAPU8.slice(body, body + size);
+  // A small request (a save) outlives the page that sent it, as the browser allows.
+  init.keepalive = size < 60000;
   var timer = totalMs > 0 ? setTimeout(function() {
     state.why = 'Operation timed out after ' + totalMs + ' milliseconds';
     controller.abort();
