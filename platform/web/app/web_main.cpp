@@ -22,6 +22,7 @@
 #include "platform/resources.h"
 #include "platform/web/app/drive_hook.h"
 #include "platform/web/app/page_lifecycle.h"
+#include "platform/web/app/text_entry.h"
 #include "platform/web/app/web_loop.h"
 #include "platform/web/services/web_services.h"
 
@@ -41,7 +42,7 @@ EM_JS(char*, tivrel_page_origin, (), {
 });
 // The Google client id the page sets (Module.tivrelGoogleClientId); "" when none.
 EM_JS(char*, tivrel_google_client_id, (), {
-  var value = typeof Module.tivrelGoogleClientId === 'string' ? Module.tivrelGoogleClientId : '';
+  var value = typeof Module.tivrelGoogleClientId === 'string' ? Module.tivrelGoogleClientId : String();
   var size = lengthBytesUTF8(value) + 1, p = _malloc(size);
   stringToUTF8(value, p, size);
   return p;
@@ -127,7 +128,11 @@ bool start(WebGame& game) {
   }
   installDriveHook(*game.driver);
   followPageLifecycle(*game.engine);
-  startFrameLoop(*game.engine, *game.clock, runDriveCommands);
+  followTextEntry(*game.display);
+  startFrameLoop(*game.engine, *game.clock, [] {
+    runDriveCommands();
+    syncTextEntry();
+  });
   tivrel_page_ready();
   return true;
 }

@@ -74,7 +74,7 @@ EM_JS(void, tivrel_fetch_start, (int id, const char* method, const char* url, co
                                  const unsigned char* body, int size, int totalMs, int maxBytes), {
   var fetches = Module.tivrelFetches || (Module.tivrelFetches = {});
   var controller = new AbortController();
-  var state = {controller: controller, why: ''};
+  var state = {controller: controller, why: String()};
   fetches[id] = state;
   var init = {method: UTF8ToString(method), headers: new Headers(), signal: controller.signal,
               credentials: 'same-origin', cache: 'no-store'};
@@ -105,16 +105,16 @@ EM_JS(void, tivrel_fetch_start, (int id, const char* method, const char* url, co
     _free(r); _free(h); _free(e); if (data) _free(data);
   }
   fetch(UTF8ToString(url), init).then(function(response) {
-    var lines = '';
+    var lines = String();
     response.headers.forEach(function(value, name) { lines += name + TAB + value + NEWLINE; });
     return response.arrayBuffer().then(function(buffer) {
       if (buffer.byteLength > maxBytes)
-        finish(0, '', '', null, 'answer larger than ' + (maxBytes >> 20) + ' MiB');
+        finish(0, String(), String(), null, 'answer larger than ' + (maxBytes >> 20) + ' MiB');
       else
-        finish(response.status, response.statusText, lines, new Uint8Array(buffer), '');
+        finish(response.status, response.statusText, lines, new Uint8Array(buffer), String());
     });
   }).catch(function(error) {
-    finish(0, '', '', null, state.why || ('Could not connect to the server: ' + error.message));
+    finish(0, String(), String(), null, state.why || ('Could not connect to the server: ' + error.message));
   });
 });
 

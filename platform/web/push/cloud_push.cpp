@@ -34,7 +34,7 @@ EM_JS(void, tivrel_stream_open, (int id, const char* url), {
     _tivrel_stream_event(id, kind, p);
     _free(p);
   }
-  source.addEventListener('open', function() { call(0, ''); });
+  source.addEventListener('open', function() { call(0, String()); });
   source.addEventListener('error', function() { call(1, source.readyState === 2 ? 'closed' : 'reconnecting'); });
   source.addEventListener('notification', function(e) { call(2, String(e.data)); });
 });

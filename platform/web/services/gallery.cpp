@@ -41,11 +41,11 @@ EM_JS(void, tivrel_pick_file, (int id, const char* accept), {
   }
   input.addEventListener('change', function() {
     var file = input.files && input.files[0];
-    if (!file) { answer(null, ''); return; }
+    if (!file) { answer(null, String()); return; }
     file.arrayBuffer().then(function(b) { answer(new Uint8Array(b), file.name); },
-                            function() { answer(null, ''); });
+                            function() { answer(null, String()); });
   });
-  input.addEventListener('cancel', function() { answer(null, ''); });
+  input.addEventListener('cancel', function() { answer(null, String()); });
   document.body.appendChild(input);
   input.click();
 });

@@ -15,7 +15,7 @@ EM_JS(int, tivrel_storage_set, (const char* key, const unsigned char* data, int 
     var parts = [];
     for (var i = 0; i < size; i += 8192)
       parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
-    window.localStorage.setItem(UTF8ToString(key), parts.join(''));
+    window.localStorage.setItem(UTF8ToString(key), parts.join(String()));
     return 1;
   } catch (e) {
     console.warn('[Storage] the browser refused to store ' + UTF8ToString(key) + ': ' + e);
@@ -40,7 +40,7 @@ EM_JS(void, tivrel_storage_remove, (const char* key), {
 // The keys with the prefix, each followed by a zero byte, in one allocation (null: none).
 EM_JS(char*, tivrel_storage_keys, (const char* prefix), {
   var wanted = UTF8ToString(prefix);
-  var found = '';
+  var found = String();
   try {
     for (var i = 0; i < window.localStorage.length; ++i) {
       var key = window.localStorage.key(i);
