@@ -112,13 +112,14 @@ void installDriveHook(driver::Driver& driver) {
   tivrel_install_drive();
 }
 
-void runDriveCommands() {
+bool runDriveCommands() {
   auto& commands = hook().commands;
   // One waiting `until` holds the commands after it, as the driver reads one line at a time.
   while (!commands.empty()) {
-    if (!runOnce(commands.front())) return;
+    if (!runOnce(commands.front())) return true;
     commands.pop_front();
   }
+  return false;
 }
 
 }  // namespace tivrel::web

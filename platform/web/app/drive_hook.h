@@ -12,7 +12,7 @@ namespace tivrel::web {
 /// Installs window.tivrel.drive for this driver.
 void installDriveHook(driver::Driver& driver);
 
-/// Runs the commands that have arrived; call between frames.
-void runDriveCommands();
+/// Runs the commands that have arrived; call between frames. True while one waits (`until`).
+bool runDriveCommands();
 
 }  // namespace tivrel::web

@@ -130,8 +130,9 @@ bool start(WebGame& game) {
   followPageLifecycle(*game.engine);
   followTextEntry(*game.display);
   startFrameLoop(*game.engine, *game.clock, [] {
-    runDriveCommands();
+    const bool waiting = runDriveCommands();
     syncTextEntry();
+    return waiting;
   });
   tivrel_page_ready();
   return true;
