@@ -4,9 +4,8 @@
 namespace tivrel::web {
 
 Task<GoogleAccount> WebGoogleSignIn::signIn() {
-  if (config_.clientId.empty())
-    return Task<GoogleAccount>::fromResult(Error{std::string(google_signin_errors::kNotConfigured)});
-  log::warning("[GoogleSignIn] the page's sign-in flow is not available in this build");
+  if (!config_.clientId.empty())
+    log::warning("[GoogleSignIn] the page's sign-in flow is not built in: sign-in is off");
   return Task<GoogleAccount>::fromResult(Error{std::string(google_signin_errors::kNotConfigured)});
 }
 
