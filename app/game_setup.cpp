@@ -3,13 +3,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "Scripts/GameComponents.h"
-#include "platform/audio.h"
 #include "platform/capture.h"
 #include "platform/desktop/app_info/desktop_motion.h"
 #include "platform/desktop/gallery/child_process.h"
 #include "platform/desktop/java_bridge/ui_thread.h"
-#include "platform/engine/ui/controls.h"
 #include "platform/engine/ui/sprite_store.h"
 #include "platform/log.h"
 #include "platform/motion.h"
@@ -18,12 +15,6 @@
 #include "platform/task.h"
 
 namespace tivrel::app {
-
-void registerComponentTypes() {
-  ui::registerComponents();
-  audio::registerComponents();
-  registerGameComponents();
-}
 
 std::optional<DataFolderLock> prepareFolders(const AppOptions& options, std::string& why) {
   if (!options.dataDir.empty()) datafolder::set(options.dataDir);
@@ -42,17 +33,6 @@ std::optional<DataFolderLock> prepareFolders(const AppOptions& options, std::str
   ui::setSpriteResolver([](const std::string& path) { return resources::find(path); });
   log::info("[App] data in " + data + ", resources in " + resources::root());
   return lock;
-}
-
-void prepareEngine(Engine& engine) {
-  engine.setSceneResolver(
-      [](const std::string& name) { return resources::find("Scenes/" + name); });
-}
-
-std::optional<std::string> loadFirstScene(Engine& engine) {
-  if (engine.loadSceneNow(kFirstScene)) return std::nullopt;
-  return "cannot load the first scene from the resources folder " + resources::root() + ": " +
-         engine.lastSceneError();
 }
 
 void closeDialogs() {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: information, warning and error lines, written to standard error and to
-// a file in the data folder. Safe to call from any thread.
+// a file in the data folder. Safe to call from any thread. In the browser standard error is
+// the page's console.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,7 +1,8 @@
 #pragma once
 // The platform's native alert dialog: a title, a message and up to three buttons, shown
 // modally outside the game's own screens. show blocks its calling thread (the app's UI
-// thread) until the player answers or dismisses the dialog.
+// thread) until the player answers or dismisses the dialog. In the browser: the page's own
+// alert or confirm, which block the page the same way.
 #include <memory>
 #include <optional>
 #include <string>

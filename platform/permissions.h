@@ -1,6 +1,7 @@
 #pragma once
 // Runtime permissions by name ("android.permission.READ_EXTERNAL_STORAGE", ...). A request
 // does not wait for the player's answer; ask hasUserAuthorizedPermission again later.
+// In the browser as on the desktop: granted (the page asks when it uses a feature).
 #include <string>
 
 namespace tivrel::permissions {

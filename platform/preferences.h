@@ -2,7 +2,8 @@
 // The key-value preference store: text and integer values, kept in a file in the data
 // folder. Every write replaces the file atomically, so a crash never loses the previous
 // content; an unreadable or corrupt file is logged, kept aside, and the game starts with
-// defaults. Main thread only.
+// defaults. Main thread only. In the browser the data folder's files are kept in the page's
+// local storage, one storage write each: a write the browser refuses keeps the old value.
 #include <string>
 
 namespace tivrel::preferences {

@@ -1,6 +1,7 @@
 #pragma once
 // Resources loaded by path under resources/ ("Images/MainScene/…", "Sounds/pop",
 // "Scenes/GameScene", "Words/…"). A missing resource is a logged warning, never a crash.
+// In the browser they are packed with the game and found under /resources.
 #include <optional>
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The game's service as the shell sees it: whether it runs inside this program (then it is
 // reached without any network), and the files of its own that it found damaged at start.
-// The program sets both before the first scene loads; read on the main thread.
+// The program sets both before the first scene loads; read on the main thread. In the browser
+// the service is always the page's own server: never in process, no damaged files.
 #include <string>
 #include <vector>
 

@@ -87,9 +87,6 @@ void AuthSessionFile::keepAside(std::string_view label, const std::string& why) 
   }
 }
 
-void AuthSessionFile::remove() const {
-  std::error_code error;
-  std::filesystem::remove(path_, error);
-}
+void AuthSessionFile::remove() const { desktop::removeFile(path_); }
 
 }  // namespace tivrel::cloud

@@ -74,25 +74,6 @@ bool CloudPush::receiveOnce(std::string& lastEventId) {
   return true;
 }
 
-void CloudPush::deliver(const std::string& data) {
-  const Json message = Json::parse(data, nullptr, false);
-  if (!message.is_object() || !message.contains("title") || !message["title"].is_string() ||
-      !message.contains("body") || !message["body"].is_string()) {
-    log::warning("Push messages: ignored a message that is not a title and a body");
-    return;
-  }
-  PushMessage push{message["title"], message["body"]};
-  std::weak_ptr<Handlers> handlers = handlers_;
-  mainthread::post([handlers, push] {
-    const auto live = handlers.lock();
-    if (!live) return;
-    const Handlers current = *live;  // a handler may unsubscribe while being called
-    for (const auto& [id, handler] : current) {
-      if (live->count(id)) handler(push);
-    }
-  });
-}
-
 // False when the client is being destroyed.
 bool CloudPush::waitBeforeRetry(std::chrono::milliseconds pause) {
   std::unique_lock lock(mutex_);

@@ -76,6 +76,12 @@ std::optional<std::string> moveFileAside(const std::string& path, std::string_vi
   return aside;
 }
 
+bool removeFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  return !ec;
+}
+
 void removeStaleTemporaries(const std::string& path) {
   fs::path target(path);
   fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();

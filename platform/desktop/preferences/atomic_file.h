@@ -19,6 +19,9 @@ std::string temporaryPrefix(const std::string& path);
 /// new path, or none (with errno set) when the rename failed.
 std::optional<std::string> moveFileAside(const std::string& path, std::string_view label);
 
+/// Removes the file at path; false when it was there and could not be removed.
+bool removeFile(const std::string& path);
+
 /// Removes temporary files an interrupted writeFileAtomically left beside path.
 void removeStaleTemporaries(const std::string& path);
 

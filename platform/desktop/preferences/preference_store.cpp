@@ -54,7 +54,7 @@ std::optional<std::map<std::string, PreferenceStore::Value>> parsePreferences(
 std::string formatPreferences(const std::map<std::string, PreferenceStore::Value>& values) {
   json doc = json::object();
   for (const auto& [key, value] : values) {
-    std::visit([&](const auto& v) { doc[key] = v; }, value);
+    std::visit([&doc, &name = key](const auto& v) { doc[name] = v; }, value);
   }
   return doc.dump(2) + "\n";
 }

@@ -1,10 +1,10 @@
 #include "platform/engine/ui/font_library.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <filesystem>
 
+#include "platform/engine/ui/system_fonts.h"
 #include "platform/log.h"
 
 namespace tivrel::ui {
@@ -17,33 +17,6 @@ std::optional<std::string> fromFolder(const std::string& folder, bool bold) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(file, ec)) return file.string();
   return std::nullopt;
-}
-
-// Asks fontconfig for DejaVu Sans and accepts the answer only if it is that family.
-std::optional<std::string> fromFontconfig(bool bold) {
-  if (!FcInit()) return std::nullopt;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::optional<std::string> file;
-  if (match) {
-    FcChar8* family = nullptr;
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-        std::string(reinterpret_cast<char*>(family)) == "DejaVu Sans") {
-      file = std::string(reinterpret_cast<char*>(path));
-    }
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return file;
 }
 
 }  // namespace
@@ -64,7 +37,7 @@ std::optional<std::string> FontLibrary::fontFile(bool bold) {
   auto found = files_.find(bold);
   if (found != files_.end()) return found->second;
   std::optional<std::string> file = fromFolder(folder_, bold);
-  if (!file) file = fromFontconfig(bold);
+  if (!file) file = systemFontFile(bold);
   files_[bold] = file;
   return file;
 }
