@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/beast/core.hpp>
@@ -56,6 +58,35 @@ bool reallyReadable(tcp::socket& socket) {
   return peeked >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
+using Serializer = bhttp::response_serializer<bhttp::string_body>;
+
+// Sends what the socket takes at once, without waiting; the event loop writes the rest. Safe
+// from a route's thread because no operation of the connection's runs on the socket meanwhile.
+// Most answers leave here whole, so the client does not wait for the loop to be woken.
+void sendWhatFits(tcp::socket& socket, Serializer& serializer) {
+  beast::error_code error;
+  bool full = false;
+  while (!full && !error && !serializer.is_done()) {
+    serializer.next(error, [&](beast::error_code&, const auto& buffers) {
+      std::array<iovec, 16> parts{};
+      std::size_t count = 0;
+      for (const auto part : beast::buffers_range_ref(buffers)) {
+        if (count == parts.size()) break;
+        parts[count++] = {const_cast<void*>(part.data()), part.size()};
+      }
+      msghdr message{};
+      message.msg_iov = parts.data();
+      message.msg_iovlen = count;
+      const auto sent = ::sendmsg(socket.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (sent <= 0) {
+        full = true;  // or failed: the loop's write meets the same and ends the connection
+        return;
+      }
+      serializer.consume(static_cast<std::size_t>(sent));
+    });
+  }
+}
+
 // Answers a request that no route takes and that has no body.
 const Route& noRoute() {
   static const Route none{"", std::regex(), {}, [](const Request&, Response& response) {
@@ -84,7 +115,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
   std::string address;
   std::vector<std::shared_ptr<void>> places;  // in the connection limits, given back at the end
   bool answering = false;                     // a route runs, or its answer is being written
-  bool stopping = false;                      // the server stops: no further request
+  std::atomic<bool> stopping{false};          // the server stops: no further request
   bool woken = false;                         // an event stream has something to write
 
   // Ends the timer's wait, also one that is about to start (its operation may not have begun
@@ -116,6 +147,19 @@ struct HttpServer::Impl {
   std::vector<std::thread> loops;
 
   awaitable<void> acceptLoop();
+  // Runs `work` on a route thread and resumes on the connection's strand: one hand-over each
+  // way (a coroutine spawned on the pool would hop between its threads several times).
+  template <typename Work>
+  awaitable<void> onRouteThread(Work work) {
+    return asio::async_initiate<decltype(asio::use_awaitable), void()>(
+        [this, work = std::move(work)](auto resume) {
+          asio::post(workers, [work, resume = std::move(resume)]() mutable {
+            work();
+            asio::post(std::move(resume));
+          });
+        },
+        asio::use_awaitable);
+  }
   awaitable<void> serve(std::shared_ptr<Connection> connection);
   awaitable<bool> answerOne(Connection& connection, beast::flat_buffer& buffer);
   awaitable<bool> writeStream(Connection& connection, unsigned version, Response& response);
@@ -295,21 +339,31 @@ awaitable<bool> HttpServer::Impl::answerOne(Connection& c, beast::flat_buffer& b
   request.remoteAddress = c.address;
 
   Response response;
+  bhttp::response<bhttp::string_body> answer;
+  std::optional<Serializer> serializer;
   c.answering = true;
-  try {
-    auto running = asio::co_spawn(
-        workers,
-        [&]() -> awaitable<void> {
+  // The route runs on a route thread, which also sends its answer (all of it, usually).
+  auto running = onRouteThread([&] {
+        try {
           route->handler(request, response);
-          co_return;
-        },
-        asio::use_awaitable);
-    co_await std::move(running);
-  } catch (const std::exception& failure) {
-    log::error("[Server] " + request.method + " " + request.path + " failed: " + failure.what());
-    response = Response{};
-    replyError(response, 500, "internal error");
-  }
+        } catch (const std::exception& failure) {
+          log::error("[Server] " + request.method + " " + request.path +
+                     " failed: " + failure.what());
+          response = Response{};
+          replyError(response, 500, "internal error");
+        }
+        if (response.stream) return;
+        answer = {static_cast<bhttp::status>(response.status), version};
+        if (!response.contentType.empty())
+          answer.set(bhttp::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers) answer.insert(name, value);
+        answer.body() = std::move(response.body);
+        answer.keep_alive(message.keep_alive() && !c.stopping);
+        answer.prepare_payload();
+        if (request.method == "HEAD") answer.body().clear();  // the length stays that of the body
+        sendWhatFits(c.stream.socket(), serializer.emplace(answer));
+      });
+  co_await std::move(running);
   if (response.stream) {
     // A stream is the connection's last answer: what was read after its request goes.
     buffer.clear();
@@ -317,16 +371,12 @@ awaitable<bool> HttpServer::Impl::answerOne(Connection& c, beast::flat_buffer& b
     auto streaming = writeStream(c, version, response);
     co_return co_await std::move(streaming);
   }
-  bhttp::response<bhttp::string_body> answer{static_cast<bhttp::status>(response.status), version};
-  if (!response.contentType.empty()) answer.set(bhttp::field::content_type, response.contentType);
-  for (const auto& [name, value] : response.headers) answer.insert(name, value);
-  answer.body() = std::move(response.body);
-  answer.keep_alive(message.keep_alive() && !c.stopping);
-  answer.prepare_payload();
-  if (request.method == "HEAD") answer.body().clear();  // the length stays that of the body
-  c.stream.expires_after(limits.writeTime);
-  auto writing = bhttp::async_write(c.stream, answer, kNoThrow);
-  auto [error, bytes] = co_await std::move(writing);
+  beast::error_code error;
+  if (!serializer->is_done()) {
+    c.stream.expires_after(limits.writeTime);
+    auto writing = bhttp::async_write(c.stream, *serializer, kNoThrow);
+    error = std::get<0>(co_await std::move(writing));
+  }
   c.answering = false;
   co_return !error && answer.keep_alive();
 }
