@@ -1,6 +1,7 @@
 #include "server/http/http_server.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -497,6 +498,10 @@ bool HttpServer::listen(const std::string& host, int port) {
     return false;
   }
   impl.port = impl.acceptor.local_endpoint(error).port();
+  // Answers (a picture, a word list) are made whole on the route threads: with the allocator's
+  // sliding threshold, each freed one raises the size below which blocks come from the
+  // threads' heaps, which then keep them; a fixed threshold gives large answers back at once.
+  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   asio::co_spawn(impl.acceptStrand, impl.acceptLoop(), asio::detached);
   for (std::size_t i = 0; i < eventLoopThreads(); ++i)
     impl.loops.emplace_back([&impl] { impl.io.run(); });
