@@ -47,6 +47,15 @@ std::size_t eventLoopThreads() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
 }
 
+// One event loop per thread, each told it runs on one thread (which spares it the hand-overs
+// between threads that a shared loop makes); connections are dealt out to them in turn.
+std::vector<std::unique_ptr<asio::io_context>> makeEventLoops() {
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  for (std::size_t i = 0; i < eventLoopThreads(); ++i)
+    loops.push_back(std::make_unique<asio::io_context>(1));
+  return loops;
+}
+
 // Programs the process starts (the game's helpers, the dictionary) do not inherit the socket:
 // an inherited copy of the listening one would keep the port taken after the server stops.
 void keepFromChildren(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
@@ -106,7 +115,7 @@ bool isFormBody(const std::string& contentType) {
 
 }  // namespace
 
-// One accepted connection. Everything but its places is used on its own strand only.
+// One accepted connection. Everything but its places is used on its event loop's thread only.
 struct Connection : std::enable_shared_from_this<Connection> {
   Connection(tcp::socket socket, std::string address)
       : stream(std::move(socket)), timer(stream.get_executor()), address(std::move(address)) {}
@@ -142,13 +151,14 @@ struct HttpServer::Impl {
   bool stopping = false;
   int port = 0;
   asio::thread_pool workers;
-  asio::io_context io;
-  asio::strand<asio::io_context::executor_type> acceptStrand = asio::make_strand(io);
+  std::vector<std::unique_ptr<asio::io_context>> eventLoops = makeEventLoops();
+  std::size_t nextLoop = 0;  // the loop of the next connection; on the accept strand only
+  asio::strand<asio::io_context::executor_type> acceptStrand = asio::make_strand(*eventLoops[0]);
   tcp::acceptor acceptor{acceptStrand};
   std::vector<std::thread> loops;
 
   awaitable<void> acceptLoop();
-  // Runs `work` on a route thread and resumes on the connection's strand: one hand-over each
+  // Runs `work` on a route thread and resumes on the connection's event loop: one hand-over each
   // way (a coroutine spawned on the pool would hop between its threads several times).
   template <typename Work>
   awaitable<void> onRouteThread(Work work) {
@@ -219,7 +229,8 @@ void HttpServer::Impl::forget(Connection* connection) {
 
 awaitable<void> HttpServer::Impl::acceptLoop() {
   while (acceptor.is_open()) {
-    auto accepted = acceptor.async_accept(asio::make_strand(io), kNoThrow);
+    auto& loop = *eventLoops[nextLoop++ % eventLoops.size()];
+    auto accepted = acceptor.async_accept(loop.get_executor(), kNoThrow);
     auto [error, socket] = co_await std::move(accepted);
     if (!error) {
       admit(std::move(socket));
@@ -484,7 +495,7 @@ HttpServer::~HttpServer() { stop(); }
 bool HttpServer::listen(const std::string& host, int port) {
   Impl& impl = *impl_;
   beast::error_code error;
-  tcp::resolver resolver(impl.io);
+  tcp::resolver resolver(*impl.eventLoops[0]);
   const auto found = resolver.resolve(host, std::to_string(port), error);
   if (error || found.empty()) return false;
   const tcp::endpoint endpoint = found.begin()->endpoint();
@@ -503,8 +514,11 @@ bool HttpServer::listen(const std::string& host, int port) {
   // threads' heaps, which then keep them; a fixed threshold gives large answers back at once.
   ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   asio::co_spawn(impl.acceptStrand, impl.acceptLoop(), asio::detached);
-  for (std::size_t i = 0; i < eventLoopThreads(); ++i)
-    impl.loops.emplace_back([&impl] { impl.io.run(); });
+  for (auto& loop : impl.eventLoops)
+    impl.loops.emplace_back([loop = loop.get()] {
+      const auto keepRunning = asio::make_work_guard(*loop);  // also while it has no connection
+      loop->run();
+    });
   return true;
 }
 
@@ -534,7 +548,7 @@ void HttpServer::stop() {
     std::unique_lock lock(impl.mutex);
     impl.allClosed.wait_for(lock, kStopGrace, [&impl] { return impl.open.empty(); });
   }
-  impl.io.stop();
+  for (auto& loop : impl.eventLoops) loop->stop();
   for (auto& loop : impl.loops) loop.join();
   impl.workers.join();
   beast::error_code ignored;
