@@ -139,12 +139,16 @@ struct HttpServer::Impl {
         limits(limits),
         total(limits.maxConnections),
         perAddress(limits.maxConnectionsPerAddress),
+        unsent(limits.unsentBytes),
+        unsentPerAddress(limits.unsentBytesPerAddress),
         workers(static_cast<std::size_t>(std::max(1, routeThreads))) {}
 
   const Router router;
   const TransportLimits limits;
   KeyedLimit total;       // one key: every connection
   KeyedLimit perAddress;  // keyed by client address
+  KeyedLimit unsent;            // bytes of answers waiting for their clients; one key
+  KeyedLimit unsentPerAddress;  // the same, keyed by client address
   mutable std::mutex mutex;
   std::condition_variable allClosed;
   std::map<Connection*, std::weak_ptr<Connection>> open;
@@ -385,6 +389,15 @@ awaitable<bool> HttpServer::Impl::answerOne(Connection& c, beast::flat_buffer& b
   }
   beast::error_code error;
   if (!serializer->is_done()) {
+    // What the client has not taken stays in memory until it does (or the write time
+    // passes): bounded per address and in all, so never-reading clients cannot pile it up.
+    // (An answer larger than a limit counts as the limit: alone it may still be held.)
+    const std::size_t held = answer.body().size();
+    auto place = unsent.take("", std::min(held, limits.unsentBytes));
+    auto addressPlace =
+        place ? unsentPerAddress.take(c.address, std::min(held, limits.unsentBytesPerAddress))
+              : nullptr;
+    if (!addressPlace) co_return false;
     c.stream.expires_after(limits.writeTime);
     auto writing = bhttp::async_write(c.stream, *serializer, kNoThrow);
     error = std::get<0>(co_await std::move(writing));
