@@ -1,9 +1,12 @@
 #include "server/http/http_server.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/beast/core.hpp>
@@ -44,6 +47,15 @@ std::size_t eventLoopThreads() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
 }
 
+// One event loop per thread, each told it runs on one thread (which spares it the hand-overs
+// between threads that a shared loop makes); connections are dealt out to them in turn.
+std::vector<std::unique_ptr<asio::io_context>> makeEventLoops() {
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  for (std::size_t i = 0; i < eventLoopThreads(); ++i)
+    loops.push_back(std::make_unique<asio::io_context>(1));
+  return loops;
+}
+
 // Programs the process starts (the game's helpers, the dictionary) do not inherit the socket:
 // an inherited copy of the listening one would keep the port taken after the server stops.
 void keepFromChildren(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
@@ -54,6 +66,35 @@ bool reallyReadable(tcp::socket& socket) {
   char byte = 0;
   const auto peeked = ::recv(socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   return peeked >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+using Serializer = bhttp::response_serializer<bhttp::string_body>;
+
+// Sends what the socket takes at once, without waiting; the event loop writes the rest. Safe
+// from a route's thread because no operation of the connection's runs on the socket meanwhile.
+// Most answers leave here whole, so the client does not wait for the loop to be woken.
+void sendWhatFits(tcp::socket& socket, Serializer& serializer) {
+  beast::error_code error;
+  bool full = false;
+  while (!full && !error && !serializer.is_done()) {
+    serializer.next(error, [&](beast::error_code&, const auto& buffers) {
+      std::array<iovec, 16> parts{};
+      std::size_t count = 0;
+      for (const auto part : beast::buffers_range_ref(buffers)) {
+        if (count == parts.size()) break;
+        parts[count++] = {const_cast<void*>(part.data()), part.size()};
+      }
+      msghdr message{};
+      message.msg_iov = parts.data();
+      message.msg_iovlen = count;
+      const auto sent = ::sendmsg(socket.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (sent <= 0) {
+        full = true;  // or failed: the loop's write meets the same and ends the connection
+        return;
+      }
+      serializer.consume(static_cast<std::size_t>(sent));
+    });
+  }
 }
 
 // Answers a request that no route takes and that has no body.
@@ -74,7 +115,7 @@ bool isFormBody(const std::string& contentType) {
 
 }  // namespace
 
-// One accepted connection. Everything but its places is used on its own strand only.
+// One accepted connection. Everything but its places is used on its event loop's thread only.
 struct Connection : std::enable_shared_from_this<Connection> {
   Connection(tcp::socket socket, std::string address)
       : stream(std::move(socket)), timer(stream.get_executor()), address(std::move(address)) {}
@@ -84,7 +125,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
   std::string address;
   std::vector<std::shared_ptr<void>> places;  // in the connection limits, given back at the end
   bool answering = false;                     // a route runs, or its answer is being written
-  bool stopping = false;                      // the server stops: no further request
+  std::atomic<bool> stopping{false};          // the server stops: no further request
   bool woken = false;                         // an event stream has something to write
 
   // Ends the timer's wait, also one that is about to start (its operation may not have begun
@@ -98,24 +139,42 @@ struct HttpServer::Impl {
         limits(limits),
         total(limits.maxConnections),
         perAddress(limits.maxConnectionsPerAddress),
+        unsent(limits.unsentBytes),
+        unsentPerAddress(limits.unsentBytesPerAddress),
         workers(static_cast<std::size_t>(std::max(1, routeThreads))) {}
 
   const Router router;
   const TransportLimits limits;
   KeyedLimit total;       // one key: every connection
   KeyedLimit perAddress;  // keyed by client address
+  KeyedLimit unsent;            // bytes of answers waiting for their clients; one key
+  KeyedLimit unsentPerAddress;  // the same, keyed by client address
   mutable std::mutex mutex;
   std::condition_variable allClosed;
   std::map<Connection*, std::weak_ptr<Connection>> open;
   bool stopping = false;
   int port = 0;
   asio::thread_pool workers;
-  asio::io_context io;
-  asio::strand<asio::io_context::executor_type> acceptStrand = asio::make_strand(io);
+  std::vector<std::unique_ptr<asio::io_context>> eventLoops = makeEventLoops();
+  std::size_t nextLoop = 0;  // the loop of the next connection; on the accept strand only
+  asio::strand<asio::io_context::executor_type> acceptStrand = asio::make_strand(*eventLoops[0]);
   tcp::acceptor acceptor{acceptStrand};
   std::vector<std::thread> loops;
 
   awaitable<void> acceptLoop();
+  // Runs `work` on a route thread and resumes on the connection's event loop: one hand-over each
+  // way (a coroutine spawned on the pool would hop between its threads several times).
+  template <typename Work>
+  awaitable<void> onRouteThread(Work work) {
+    return asio::async_initiate<decltype(asio::use_awaitable), void()>(
+        [this, work = std::move(work)](auto resume) {
+          asio::post(workers, [work, resume = std::move(resume)]() mutable {
+            work();
+            asio::post(std::move(resume));
+          });
+        },
+        asio::use_awaitable);
+  }
   awaitable<void> serve(std::shared_ptr<Connection> connection);
   awaitable<bool> answerOne(Connection& connection, beast::flat_buffer& buffer);
   awaitable<bool> writeStream(Connection& connection, unsigned version, Response& response);
@@ -174,7 +233,8 @@ void HttpServer::Impl::forget(Connection* connection) {
 
 awaitable<void> HttpServer::Impl::acceptLoop() {
   while (acceptor.is_open()) {
-    auto accepted = acceptor.async_accept(asio::make_strand(io), kNoThrow);
+    auto& loop = *eventLoops[nextLoop++ % eventLoops.size()];
+    auto accepted = acceptor.async_accept(loop.get_executor(), kNoThrow);
     auto [error, socket] = co_await std::move(accepted);
     if (!error) {
       admit(std::move(socket));
@@ -295,21 +355,31 @@ awaitable<bool> HttpServer::Impl::answerOne(Connection& c, beast::flat_buffer& b
   request.remoteAddress = c.address;
 
   Response response;
+  bhttp::response<bhttp::string_body> answer;
+  std::optional<Serializer> serializer;
   c.answering = true;
-  try {
-    auto running = asio::co_spawn(
-        workers,
-        [&]() -> awaitable<void> {
+  // The route runs on a route thread, which also sends its answer (all of it, usually).
+  auto running = onRouteThread([&] {
+        try {
           route->handler(request, response);
-          co_return;
-        },
-        asio::use_awaitable);
-    co_await std::move(running);
-  } catch (const std::exception& failure) {
-    log::error("[Server] " + request.method + " " + request.path + " failed: " + failure.what());
-    response = Response{};
-    replyError(response, 500, "internal error");
-  }
+        } catch (const std::exception& failure) {
+          log::error("[Server] " + request.method + " " + request.path +
+                     " failed: " + failure.what());
+          response = Response{};
+          replyError(response, 500, "internal error");
+        }
+        if (response.stream) return;
+        answer = {static_cast<bhttp::status>(response.status), version};
+        if (!response.contentType.empty())
+          answer.set(bhttp::field::content_type, response.contentType);
+        for (const auto& [name, value] : response.headers) answer.insert(name, value);
+        answer.body() = std::move(response.body);
+        answer.keep_alive(message.keep_alive() && !c.stopping);
+        answer.prepare_payload();
+        if (request.method == "HEAD") answer.body().clear();  // the length stays that of the body
+        sendWhatFits(c.stream.socket(), serializer.emplace(answer));
+      });
+  co_await std::move(running);
   if (response.stream) {
     // A stream is the connection's last answer: what was read after its request goes.
     buffer.clear();
@@ -317,16 +387,21 @@ awaitable<bool> HttpServer::Impl::answerOne(Connection& c, beast::flat_buffer& b
     auto streaming = writeStream(c, version, response);
     co_return co_await std::move(streaming);
   }
-  bhttp::response<bhttp::string_body> answer{static_cast<bhttp::status>(response.status), version};
-  if (!response.contentType.empty()) answer.set(bhttp::field::content_type, response.contentType);
-  for (const auto& [name, value] : response.headers) answer.insert(name, value);
-  answer.body() = std::move(response.body);
-  answer.keep_alive(message.keep_alive() && !c.stopping);
-  answer.prepare_payload();
-  if (request.method == "HEAD") answer.body().clear();  // the length stays that of the body
-  c.stream.expires_after(limits.writeTime);
-  auto writing = bhttp::async_write(c.stream, answer, kNoThrow);
-  auto [error, bytes] = co_await std::move(writing);
+  beast::error_code error;
+  if (!serializer->is_done()) {
+    // What the client has not taken stays in memory until it does (or the write time
+    // passes): bounded per address and in all, so never-reading clients cannot pile it up.
+    // (An answer larger than a limit counts as the limit: alone it may still be held.)
+    const std::size_t held = answer.body().size();
+    auto place = unsent.take("", std::min(held, limits.unsentBytes));
+    auto addressPlace =
+        place ? unsentPerAddress.take(c.address, std::min(held, limits.unsentBytesPerAddress))
+              : nullptr;
+    if (!addressPlace) co_return false;
+    c.stream.expires_after(limits.writeTime);
+    auto writing = bhttp::async_write(c.stream, *serializer, kNoThrow);
+    error = std::get<0>(co_await std::move(writing));
+  }
   c.answering = false;
   co_return !error && answer.keep_alive();
 }
@@ -433,7 +508,7 @@ HttpServer::~HttpServer() { stop(); }
 bool HttpServer::listen(const std::string& host, int port) {
   Impl& impl = *impl_;
   beast::error_code error;
-  tcp::resolver resolver(impl.io);
+  tcp::resolver resolver(*impl.eventLoops[0]);
   const auto found = resolver.resolve(host, std::to_string(port), error);
   if (error || found.empty()) return false;
   const tcp::endpoint endpoint = found.begin()->endpoint();
@@ -447,9 +522,16 @@ bool HttpServer::listen(const std::string& host, int port) {
     return false;
   }
   impl.port = impl.acceptor.local_endpoint(error).port();
+  // Answers (a picture, a word list) are made whole on the route threads: with the allocator's
+  // sliding threshold, each freed one raises the size below which blocks come from the
+  // threads' heaps, which then keep them; a fixed threshold gives large answers back at once.
+  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   asio::co_spawn(impl.acceptStrand, impl.acceptLoop(), asio::detached);
-  for (std::size_t i = 0; i < eventLoopThreads(); ++i)
-    impl.loops.emplace_back([&impl] { impl.io.run(); });
+  for (auto& loop : impl.eventLoops)
+    impl.loops.emplace_back([loop = loop.get()] {
+      const auto keepRunning = asio::make_work_guard(*loop);  // also while it has no connection
+      loop->run();
+    });
   return true;
 }
 
@@ -479,7 +561,7 @@ void HttpServer::stop() {
     std::unique_lock lock(impl.mutex);
     impl.allClosed.wait_for(lock, kStopGrace, [&impl] { return impl.open.empty(); });
   }
-  impl.io.stop();
+  for (auto& loop : impl.eventLoops) loop->stop();
   for (auto& loop : impl.loops) loop.join();
   impl.workers.join();
   beast::error_code ignored;

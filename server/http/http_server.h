@@ -21,6 +21,10 @@ struct TransportLimits {
   std::chrono::milliseconds writeTime{30000};    ///< for the client to take one answer or event
   std::size_t maxConnections = 10000;            ///< open at once; more: 503 at once
   std::size_t maxConnectionsPerAddress = 256;    ///< from one client address; more: 429
+  /// Bytes of answers that the clients of one address have not taken yet (held until they
+  /// read them); an answer that would go over ends its connection with the rest unsent.
+  std::size_t unsentBytesPerAddress = 4 * 1024 * 1024;
+  std::size_t unsentBytes = 64 * 1024 * 1024;  ///< the same for every client together
 };
 
 class HttpServer {

@@ -1,5 +1,6 @@
 #include "server/http/keyed_limit.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -13,22 +14,22 @@ struct KeyedLimit::State {
 KeyedLimit::KeyedLimit(std::size_t placesPerKey)
     : placesPerKey_(placesPerKey), state_(std::make_shared<State>()) {}
 
-std::shared_ptr<void> KeyedLimit::take(const std::string& key) {
+std::shared_ptr<void> KeyedLimit::take(const std::string& key, std::size_t amount) {
   {
     std::lock_guard lock(state_->mutex);
     std::size_t& count = state_->taken[key];
-    if (count >= placesPerKey_) {
+    if (amount > placesPerKey_ - std::min(count, placesPerKey_)) {
       if (count == 0) state_->taken.erase(key);
       return nullptr;
     }
-    ++count;
+    count += amount;
   }
   // The place is a token pointing at the shared state (never deleted) whose deleter gives the
   // place back.
-  return std::shared_ptr<void>(state_.get(), [state = state_, key](void*) {
+  return std::shared_ptr<void>(state_.get(), [state = state_, key, amount](void*) {
     std::lock_guard lock(state->mutex);
     const auto found = state->taken.find(key);
-    if (found != state->taken.end() && --found->second == 0) state->taken.erase(found);
+    if (found != state->taken.end() && (found->second -= amount) == 0) state->taken.erase(found);
   });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A number of places per key (a client address, a player): whoever holds a place gives it back
-// by dropping it. Thread-safe; places may outlive the limit itself.
+// A number of places per key (a client address, a player), or of bytes: whoever holds places
+// gives them back by dropping them. Thread-safe; places may outlive the limit itself.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -10,9 +10,9 @@ namespace tivrel::server::http {
 class KeyedLimit {
  public:
   explicit KeyedLimit(std::size_t placesPerKey);
-  /// One of key's places, or null when all are taken; the place is free again when the last
+  /// `amount` of key's places, or null when fewer are free; they are free again when the last
   /// copy of the pointer goes.
-  std::shared_ptr<void> take(const std::string& key);
+  std::shared_ptr<void> take(const std::string& key, std::size_t amount = 1);
   /// How many places key holds now.
   std::size_t taken(const std::string& key) const;
 

@@ -1,12 +1,19 @@
 // Random bodies and paths thrown at every route: the service answers each one, crashes on
 // none, and nothing refused changes what is stored. Two routes stay out: anonymous sign-up
 // (it rightly creates an account whatever the body) and the message stream (it never ends).
+// Then the same requests in random framings (chunked, without a length, declaring more than
+// they send or than any route takes, sent slowly in pieces): each is answered or closed, the
+// memory stays put and storage is unchanged.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <random>
+#include <thread>
 
 #include "backends.h"
 #include "server/storage/sqlite_connection.h"
+#include "tests/support/raw_connection.h"
 
 namespace tivrel::server::testing {
 namespace {
@@ -26,6 +33,15 @@ std::string snapshot(const std::filesystem::path& file) {
   }
   return all;
 }
+
+// This process's peak memory (VmHWM) in KiB, and starting the peak over at the memory in use.
+long peakMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class Fuzzer {
  public:
@@ -65,6 +81,32 @@ class Fuzzer {
     return text;
   }
 
+  // The head and body of a request in a random framing.
+  std::string framed(const std::string& method, const std::string& path, const std::string& body) {
+    std::string head = method + " " + path + " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n";
+    switch (below(5)) {
+      case 0: {  // chunked, in random pieces, sometimes a chunk declared past any limit
+        std::string chunks;
+        for (std::size_t at = 0; at < body.size();) {
+          const std::size_t size = std::min(body.size() - at, 1 + below(64));
+          chunks += hex(size) + "\r\n" + body.substr(at, size) + "\r\n";
+          at += size;
+        }
+        if (below(4) == 0) chunks += "fffffffff\r\n";
+        return head + "Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n";
+      }
+      case 1:  // no length at all
+        return head + "\r\n" + body;
+      case 2:  // declares more than it sends (it then waits for the request time)
+        return head + "Content-Length: " + std::to_string(body.size() + 1 + below(100)) +
+               "\r\n\r\n" + body;
+      case 3:  // declares more than any route takes
+        return head + "Content-Length: 99999999999\r\n\r\n" + body;
+      default:
+        return head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+  }
+
   // A body: a known good shape, mutated; or random bytes.
   std::string body() {
     static const std::vector<std::string> shapes = {
@@ -100,6 +142,11 @@ class Fuzzer {
   }
 
  private:
+  static std::string hex(std::size_t n) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%zx", n);
+    return text;
+  }
   std::mt19937 random_;
 };
 
@@ -169,6 +216,51 @@ TEST(BadInputFuzz, RandomRequestsToEveryRouteChangeNothing) {
   const auto health = server.client().Get("/v1/health");
   ASSERT_TRUE(health);
   EXPECT_EQ(health->status, 200);
+}
+
+}  // namespace
+}  // namespace tivrel::server::testing
+
+namespace tivrel::server::testing {
+namespace {
+
+TEST(BadInputFuzz, RandomFramingsAreAnsweredOrClosedAndChangeNothing) {
+  TestDatabase database(Backend::Sqlite);
+  ServerConfig config = database.serverConfig();
+  config.requestSeconds = 1;
+  config.hspellCommand = "/nonexistent/hspell";
+  Server server(config);
+  ASSERT_TRUE(server.start());
+  const std::string before = snapshot(database.sqliteFile());
+  const std::vector<std::string> paths = {"/v1/documents/users/x", "/v1/documents/statistics/d",
+                                          "/v1/accounts/refresh", "/v1/files/Profiles/x",
+                                          "/nikud/NikudText", "/v1/health"};
+  const std::vector<std::string> methods = {"GET", "PUT", "PATCH", "POST"};
+  Fuzzer fuzz(20261225);
+  resetPeakMemory();
+  const long peakBefore = peakMemoryKiB();
+  for (int i = 0; i < 40; ++i) {
+    const std::string request = fuzz.framed(fuzz.pick(methods), fuzz.pick(paths), fuzz.body());
+    SCOPED_TRACE(request.substr(0, 120));
+    ::tivrel::testing::RawConnection connection(server.port());
+    ASSERT_TRUE(connection.connected());
+    const bool slow = fuzz.below(4) == 0;
+    for (std::size_t at = 0; at < request.size();) {
+      const std::size_t piece = slow ? 1 + fuzz.below(16) : request.size();
+      if (!connection.send(std::string_view(request).substr(at, piece))) break;
+      at += piece;
+      if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const std::string answer = connection.read(std::chrono::seconds(10));
+    EXPECT_TRUE(connection.ended()) << "answered or closed: " << answer.substr(0, 120);
+    const int status = ::tivrel::testing::RawConnection::status(answer);
+    EXPECT_TRUE(status == 0 || status == 200 || status >= 400) << answer.substr(0, 120);
+  }
+  EXPECT_LT(peakMemoryKiB() - peakBefore, 8 * 1024) << "KiB more at the peak than before";
+  EXPECT_EQ(snapshot(database.sqliteFile()), before);
+  ::tivrel::testing::RawConnection health(server.port());
+  health.send("GET /v1/health HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(::tivrel::testing::RawConnection::status(health.read(std::chrono::seconds(10))), 200);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 namespace tivrel::testing {
 
-RawConnection::RawConnection(int port, const std::string& from) {
+RawConnection::RawConnection(int port, const std::string& from, int receiveBuffer) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ >= 0 && receiveBuffer > 0)
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   sockaddr_in local{};
   local.sin_family = AF_INET;
   sockaddr_in remote{};

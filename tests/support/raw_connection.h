@@ -9,8 +9,9 @@ namespace tivrel::testing {
 
 class RawConnection {
  public:
-  /// Connects to 127.0.0.1:port from the local address `from` (any of 127.0.0.0/8).
-  explicit RawConnection(int port, const std::string& from = "127.0.0.1");
+  /// Connects to 127.0.0.1:port from the local address `from` (any of 127.0.0.0/8);
+  /// receiveBuffer > 0 shrinks the receive buffer first (a client that takes little).
+  explicit RawConnection(int port, const std::string& from = "127.0.0.1", int receiveBuffer = 0);
   ~RawConnection();
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
