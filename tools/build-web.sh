@@ -9,13 +9,16 @@
 #   tools/build-web.sh [--deps-only]
 #
 # Environment: TIVREL_WEB_CACHE  the cache folder (default $HOME/.cache/tivrel-web)
-#              TIVREL_WEB_OUT    where the game goes (default build-web in the repository)
+#              TIVREL_WEB_OUT    where the game goes (default build-web in the repository);
+#                                everything in it is served, so the build's own work goes to
+#                                TIVREL_WEB_WORK (default build-web-work beside it)
 #              JOBS              parallel build jobs (default 4)
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cache=${TIVREL_WEB_CACHE:-$HOME/.cache/tivrel-web}
 out=${TIVREL_WEB_OUT:-$repo/build-web}
+work=${TIVREL_WEB_WORK:-$out-work}
 jobs=${JOBS:-4}
 deps_only=0
 [[ ${1:-} == --deps-only ]] && deps_only=1
@@ -212,28 +215,31 @@ keep_if_same() {
 
 build_game() {
   local started=$SECONDS
-  local game="$out/cmake"
-  mkdir -p "$out"
-  stage_resources "$out/stage"
+  local game="$work/cmake"
+  mkdir -p "$out" "$work"
+  # Leftovers of builds that kept their work inside the served folder.
+  rm -rf "$out/cmake" "$out/stage" "$out/cmake.log" "$out/package.js" "$out/README.md"
+  stage_resources "$work/stage"
   # The packed resources: tivrel.data, and the code that loads it, built into tivrel.js. Kept
   # as they were when nothing changed, so that a second run links nothing again.
-  (cd "$out/stage" && python3 /usr/share/emscripten/tools/file_packager.py tivrel.data.new \
+  (cd "$work/stage" && python3 /usr/share/emscripten/tools/file_packager.py tivrel.data.new \
     --preload "resources@/resources" --js-output=package.js.new --no-node >/dev/null 2>&1)
   # The package's id is random; the content's hash keeps the loader the same for the same files.
   local digest
-  digest=$(sha256sum "$out/stage/tivrel.data.new" | cut -c1-32)
+  digest=$(sha256sum "$work/stage/tivrel.data.new" | cut -c1-32)
   sed -i -e 's/tivrel\.data\.new/tivrel.data/g' \
-    -e "s/\"package_uuid\": \"[^\"]*\"/\"package_uuid\": \"$digest\"/" "$out/stage/package.js.new"
-  keep_if_same "$out/stage/tivrel.data.new" "$out/tivrel.data"
-  keep_if_same "$out/stage/package.js.new" "$out/package.js"
+    -e "s/\"package_uuid\": \"[^\"]*\"/\"package_uuid\": \"$digest\"/" "$work/stage/package.js.new"
+  keep_if_same "$work/stage/tivrel.data.new" "$out/tivrel.data"
+  keep_if_same "$work/stage/package.js.new" "$work/package.js"
   emcmake cmake -S "$repo" -B "$game" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DTIVREL_WEB_PACKAGE="$out/package.js" \
-    >"$out/cmake.log" 2>&1 || { tail -40 "$out/cmake.log"; exit 1; }
-  cmake --build "$game" -j "$jobs" --target tivrel >>"$out/cmake.log" 2>&1 ||
-    { grep -B2 -A12 'error' "$out/cmake.log" | head -80; exit 1; }
+    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DTIVREL_WEB_PACKAGE="$work/package.js" \
+    >"$work/cmake.log" 2>&1 || { tail -40 "$work/cmake.log"; exit 1; }
+  cmake --build "$game" -j "$jobs" --target tivrel >>"$work/cmake.log" 2>&1 ||
+    { grep -B2 -A12 'error' "$work/cmake.log" | head -80; exit 1; }
   cp "$game/platform/web/app/tivrel.js" "$game/platform/web/app/tivrel.wasm" "$out/"
-  cp -r "$repo"/web/. "$out/"
+  cp "$repo/web/index.html" "$out/"
+  bash "$repo/tools/pack-web-app.sh" "$out"
   say "game built in $out ($((SECONDS - started)) s)"
   local file
   for file in tivrel.wasm tivrel.js tivrel.data; do
