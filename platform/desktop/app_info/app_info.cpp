@@ -11,16 +11,14 @@
 #include "platform/desktop/app_info/network_watch.h"
 #include "platform/desktop/app_info/url_opening.h"
 #include "platform/engine/engine_core.h"
+#include "platform/desktop/app_info/reachability_override.h"
 #include "platform/log.h"
 #include "platform/task.h"
 
 namespace tivrel::appinfo {
 namespace {
 
-std::optional<Reachability>& reachabilityOverride() {
-  static std::optional<Reachability> fixed;
-  return fixed;
-}
+using detail::reachabilityOverride;
 
 // Without a watch (no netlink socket) the interfaces are read at most this often.
 constexpr std::chrono::seconds kUnwatchedRereadPeriod{5};
@@ -69,22 +67,6 @@ bool openUrl(const std::string& url) {
 Reachability reachability() {
   if (reachabilityOverride()) return *reachabilityOverride();
   return machineReachability();
-}
-
-void setReachabilityOverride(std::optional<Reachability> reachability) {
-  reachabilityOverride() = reachability;
-}
-
-std::optional<Reachability> reachabilityFromName(std::string_view name) {
-  if (name == "none") return Reachability::NotReachable;
-  if (name == "lan") return Reachability::ViaLocalAreaNetwork;
-  if (name == "mobile") return Reachability::ViaCarrierData;
-  return std::nullopt;
-}
-
-void quit() {
-  log::info("[AppInfo] quit requested");
-  if (Engine::exists()) Engine::current().requestQuit();
 }
 
 }  // namespace tivrel::appinfo

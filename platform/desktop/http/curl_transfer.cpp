@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/desktop/http/curl_session.h"
+#include "platform/desktop/http/request_form.h"
 #include "platform/http.h"
 
 namespace tivrel::http {
@@ -49,30 +50,6 @@ size_t onBodyPiece(char* data, size_t size, size_t count, void* user) {
   }
   out->response.body.append(data, bytes);
   return bytes;
-}
-
-const char* methodName(Method method) {
-  switch (method) {
-    case Method::Get: return "GET";
-    case Method::Post: return "POST";
-    case Method::Put: return "PUT";
-    case Method::Patch: return "PATCH";
-    case Method::Delete: return "DELETE";
-  }
-  return "GET";
-}
-
-bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
-
-// A header with a line break would smuggle further headers into the request.
-std::optional<std::string> invalidRequest(const Request& request) {
-  if (request.url.empty()) return "empty URL";
-  if (hasLineBreak(request.url)) return "URL contains a line break";
-  for (const auto& [name, value] : request.headers) {
-    if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
-      return "malformed header \"" + std::string(name.substr(0, 40)) + "\"";
-  }
-  return std::nullopt;
 }
 
 // Sets what every transfer needs: method, URL, body, headers and limits.

@@ -4,7 +4,7 @@
 
 #include <emscripten.h>
 
-#include "platform/engine.h"
+#include "platform/desktop/app_info/reachability_override.h"
 #include "platform/log.h"
 
 namespace tivrel::appinfo {
@@ -18,10 +18,7 @@ EM_JS(int, tivrel_open_url, (const char* url), {
 EM_JS(int, tivrel_online, (), { return navigator.onLine ? 1 : 0; });
 // clang-format on
 
-std::optional<Reachability>& reachabilityOverride() {
-  static std::optional<Reachability> value;
-  return value;
-}
+using detail::reachabilityOverride;
 
 bool isWebAddress(const std::string& url) {
   return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
@@ -45,22 +42,6 @@ bool openUrl(const std::string& url) {
 Reachability reachability() {
   if (reachabilityOverride()) return *reachabilityOverride();
   return tivrel_online() ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
-}
-
-void setReachabilityOverride(std::optional<Reachability> reachability) {
-  reachabilityOverride() = reachability;
-}
-
-std::optional<Reachability> reachabilityFromName(std::string_view name) {
-  if (name == "none") return Reachability::NotReachable;
-  if (name == "lan") return Reachability::ViaLocalAreaNetwork;
-  if (name == "mobile") return Reachability::ViaCarrierData;
-  return std::nullopt;
-}
-
-void quit() {
-  log::info("[AppInfo] quit requested");
-  if (Engine::exists()) Engine::current().requestQuit();
 }
 
 }  // namespace tivrel::appinfo

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/desktop/http/request_form.h"
 #include "platform/http.h"
 #include "platform/log.h"
 
@@ -20,31 +21,6 @@ constexpr int kMaxBodyBytes = 64 << 20;
 std::map<int, Promise<Response>>& pending() {
   static std::map<int, Promise<Response>> requests;
   return requests;
-}
-
-const char* methodName(Method method) {
-  switch (method) {
-    case Method::Get: return "GET";
-    case Method::Post: return "POST";
-    case Method::Put: return "PUT";
-    case Method::Patch: return "PATCH";
-    case Method::Delete: return "DELETE";
-  }
-  return "GET";
-}
-
-bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
-
-// The reason a request cannot be sent as given, or none.
-std::optional<std::string> invalidRequest(const Request& request) {
-  if (request.url.empty()) return "empty URL";
-  if (hasLineBreak(request.url)) return "URL contains a line break";
-  for (const auto& [name, value] : request.headers) {
-    if (name.empty() || hasLineBreak(name) || hasLineBreak(value) ||
-        name.find_first_of(":\t") != std::string::npos)
-      return "malformed header \"" + name.substr(0, 40) + "\"";
-  }
-  return std::nullopt;
 }
 
 // Headers as "name\tvalue\n" lines, the form the page's side reads and writes.
