@@ -53,7 +53,8 @@ void AppHandler::RolloverCheck() {
                  "\" is not a day string; starting today's games");
   }
   const bool missedADay = gap && *gap > 1;
-  log::info("[AppHandler] New day " + today + (missedADay ? ": a day was missed, the combo resets" : ""));
+  log::info("[AppHandler] New day " + today +
+            (missedADay ? ": a day was missed, the combo resets" : ""));
   InitGames(today, missedADay);
 }
 

@@ -162,9 +162,8 @@ void AppHandler::AskForRating() {
             const auto listener = [](std::function<void()> action) {
               return java::JavaObject(std::make_shared<OnClickListener>(std::move(action)));
             };
-            builder.call(
-                "setPositiveButton",
-                {"בטח!", listener([] { appinfo::openUrl(Functions::StoreLink()); })});
+            builder.call("setPositiveButton",
+                         {"בטח!", listener([] { appinfo::openUrl(Functions::StoreLink()); })});
             builder.call("setNegativeButton", {"אל תשאלו אותי יותר", listener([] {
                                                  preferences::setString("lastAsked", "false");
                                                })});

@@ -36,8 +36,8 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
                    " sign-in asked for now is ignored");
       co_return;
     }
-    log::info("[AppHandler] The Google sign-in waiting for the browser is cancelled; the " +
-              asked + " sign-in follows");
+    log::info("[AppHandler] The Google sign-in waiting for the browser is cancelled; the " + asked +
+              " sign-in follows");
     signInReplaced_ = true;
     while (signInGuard_.underWay()) co_await nextFrame();
   }

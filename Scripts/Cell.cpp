@@ -142,9 +142,9 @@ void Cell::startMotion(RoutineHandle& slot, Routine motion) {
 void Cell::pop() {
   if (motionSetting::reduced()) return;
   startMotion(scaleMotion_, motion::tween(kPopSeconds, [box = Ref<Object>(&object())](float t) {
-    const float s = 1 + kPopGrowth * motion::outAndBack(t);
-    if (box) box->rect().setShownScale({s, s});
-  }));
+                const float s = 1 + kPopGrowth * motion::outAndBack(t);
+                if (box) box->rect().setShownScale({s, s});
+              }));
 }
 
 void Cell::flip(double delay, std::function<void()> turnedLook) {
@@ -159,16 +159,16 @@ void Cell::flip(double delay, std::function<void()> turnedLook) {
 void Cell::hop(double delay) {
   if (motionSetting::reduced()) return;
   startMotion(offsetMotion_, shifting(Ref<Object>(&object()), delay, kHopSeconds, [](float t) {
-    return Vec2{0, kHopHeight * motion::outAndBack(t)};
-  }));
+                return Vec2{0, kHopHeight * motion::outAndBack(t)};
+              }));
 }
 
 void Cell::shake() {
   if (motionSetting::reduced()) return;
   startMotion(offsetMotion_, shifting(Ref<Object>(&object()), 0, kShakeSeconds, [](float t) {
-    const float swing = std::sin(t * kShakeSwings * 2 * std::numbers::pi_v<float>);
-    return Vec2{kShakeWidth * swing * (1 - t), 0};
-  }));
+                const float swing = std::sin(t * kShakeSwings * 2 * std::numbers::pi_v<float>);
+                return Vec2{kShakeWidth * swing * (1 - t), 0};
+              }));
 }
 
 bool Cell::moving() const { return routineRunning(scaleMotion_) || routineRunning(offsetMotion_); }

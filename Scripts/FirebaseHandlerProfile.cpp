@@ -225,8 +225,8 @@ Routine FirebaseHandler::SendStatistics() {
       }
       failure = counted.error();
     }
-    log::error("[FirebaseHandler] addStatistic failed: " + failure->message +
-               "; trying again in " + std::to_string(static_cast<int>(pause)) + " s");
+    log::error("[FirebaseHandler] addStatistic failed: " + failure->message + "; trying again in " +
+               std::to_string(static_cast<int>(pause)) + " s");
     co_await waitSeconds(pause);
     pause = std::min(pause * 2, kLongestRetryPause);
   }

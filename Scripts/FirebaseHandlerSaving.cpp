@@ -38,8 +38,8 @@ bool FirebaseHandler::ResumeUnsentGames(User& user) {
   try {
     games = ConvertJsonToGames(kept->games);
   } catch (const std::exception& e) {
-    log::warning("[FirebaseHandler] The unsent games of user " + user.id +
-                 " cannot be read (" + e.what() + "); dropping them");
+    log::warning("[FirebaseHandler] The unsent games of user " + user.id + " cannot be read (" +
+                 e.what() + "); dropping them");
     UnsentGames::forget(user.id);
     return false;
   }
@@ -65,8 +65,8 @@ Routine FirebaseHandler::SendGamesSaves() {
   while (nextSave_) {
     const GamesSave sending = *nextSave_;
     nextSave_.reset();
-    const Result<void> done = co_await database->update("users", sending.userId,
-                                                        sending.save.fields());
+    const Result<void> done =
+        co_await database->update("users", sending.userId, sending.save.fields());
     if (done) {
       UnsentGames::forgetLanded(sending.userId, sending.save);
       landed_ = sending;
@@ -76,8 +76,7 @@ Routine FirebaseHandler::SendGamesSaves() {
     if (!user_ || user_->id != sending.userId) {
       // Nobody, or somebody else, is signed in now: the save waits on the device for the
       // next sign-in of its user.
-      log::error("Error updating games: " + done.error().message +
-                 "; kept for the next sign-in");
+      log::error("Error updating games: " + done.error().message + "; kept for the next sign-in");
       continue;
     }
     log::error("Error updating games: " + done.error().message + "; trying again in " +

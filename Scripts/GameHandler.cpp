@@ -222,8 +222,8 @@ void GameHandler::InitPopup() {
       startRoutine(handlePopup("Lose", 1, true, {}, false));
       break;
     case GameStatus::LOSE_REVEALED:
-      startRoutine(handlePopup("LoseReveal", 1, true,
-                               [this] { startRoutine(revealWordTextWhenFetched()); }, false));
+      startRoutine(handlePopup(
+          "LoseReveal", 1, true, [this] { startRoutine(revealWordTextWhenFetched()); }, false));
       break;
     default:
       break;

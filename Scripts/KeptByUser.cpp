@@ -9,7 +9,8 @@ nlohmann::json KeptByUser::all() const {
   if (!preferences::has(key_)) return nlohmann::json::object();
   auto all = nlohmann::json::parse(preferences::getString(key_), nullptr, false);
   if (all.is_object()) return all;
-  log::warning(std::string("[FirebaseHandler] The kept ") + what_ + " cannot be read; dropping them");
+  log::warning(std::string("[FirebaseHandler] The kept ") + what_ +
+               " cannot be read; dropping them");
   return nlohmann::json::object();
 }
 
@@ -17,7 +18,8 @@ void KeptByUser::store(const nlohmann::json& all) const {
   if (all.empty())
     preferences::remove(key_);
   else
-    preferences::setString(key_, all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    preferences::setString(key_,
+                           all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::optional<nlohmann::json> KeptByUser::get(const std::string& userId) const {

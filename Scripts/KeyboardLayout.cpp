@@ -61,7 +61,8 @@ std::optional<KeyboardFit> fitKeyboard(Object& keyboard, float areaWidth) {
     log::error("[KeyboardLayout] " + keyboard.path() + " has no room for its keys");
     return std::nullopt;
   }
-  const KeyboardFit fit{areaWidth, keyWidth, std::max(sceneHeight, std::ceil(kTallness * keyWidth))};
+  const KeyboardFit fit{areaWidth, keyWidth,
+                        std::max(sceneHeight, std::ceil(kTallness * keyWidth))};
   for (const KeyRow& row : rows) {
     setSize(*row.row, fit.width, fit.keyHeight);
     for (Object* key : row.letters) setSize(*key, fit.keyWidth, fit.keyHeight);

@@ -1,9 +1,9 @@
 #include "Scripts/LetterKey.h"
 
 #include "Scripts/Functions.h"
-#include "Scripts/StatusColors.h"
 #include "Scripts/GameHandler.h"
 #include "Scripts/SceneNames.h"
+#include "Scripts/StatusColors.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 

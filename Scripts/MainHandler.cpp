@@ -6,8 +6,8 @@
 #include "Scripts/AdsHandler.h"
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
-#include "Scripts/PopupQueue.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/PopupQueue.h"
 #include "Scripts/SceneNames.h"
 #include "Scripts/StatsCard.h"
 #include "Scripts/UserPictureView.h"
@@ -186,8 +186,8 @@ void MainHandler::HandleProfilePopup(const std::optional<UserPicture>& image) {
       showUserPicture(popupDarkProfileButton.get(), popupDarkProfileImageContainer.get(), *image,
                       kOwner);
     else
-      showUserPicture(popupLightProfileButton.get(), popupLightProfileImageContainer.get(),
-                      *image, kOwner);
+      showUserPicture(popupLightProfileButton.get(), popupLightProfileImageContainer.get(), *image,
+                      kOwner);
   }
   const auto setLabel = [popup](std::string_view name, const std::string& text) {
     Object* o = Functions::FindChildByName(popup, name);

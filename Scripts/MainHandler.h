@@ -61,7 +61,6 @@ class MainHandler : public Component {
   /// minute in progress counted as a whole minute.
   static std::string countdownText(IsraelTime israelNow);
 
-
   /// Finds the shell.
   void awake() override;
   /// The start sequence: first-run popup or banner, music, theme, the user, the picture, the

@@ -80,7 +80,8 @@ PlayRecord PlayRecord::read(const nlohmann::json& fields) {
     if (const auto* best = found(fields, kBestComboKey, isCount))
       record.bestComboCount = best->get<std::int32_t>();
     if (const auto* rows = found(fields, kWinsByRowKey, isRows))
-      for (std::size_t i = 0; i < kWinRows; ++i) record.winsByRow[i] = (*rows)[i].get<std::int32_t>();
+      for (std::size_t i = 0; i < kWinRows; ++i)
+        record.winsByRow[i] = (*rows)[i].get<std::int32_t>();
   }
   return record;
 }

@@ -64,17 +64,19 @@ void PopupMotion::takeClicks(bool on) {
 Routine PopupMotion::opening() {
   const float from = openness_;
   // Made before it is awaited: GCC 12 destroys a co_await expression's temporaries twice.
-  Routine grow = motion::tween(kOpenSeconds * (1 - from), [self = Ref<PopupMotion>(this), from](float t) {
-    if (self) self->showAt(from + (1 - from) * motion::easeOut(t));
-  });
+  Routine grow =
+      motion::tween(kOpenSeconds * (1 - from), [self = Ref<PopupMotion>(this), from](float t) {
+        if (self) self->showAt(from + (1 - from) * motion::easeOut(t));
+      });
   co_await std::move(grow);
 }
 
 Routine PopupMotion::closing() {
   const float from = openness_;
-  Routine fade = motion::tween(kCloseSeconds * from, [self = Ref<PopupMotion>(this), from](float t) {
-    if (self) self->showAt(from * (1 - t));
-  });
+  Routine fade =
+      motion::tween(kCloseSeconds * from, [self = Ref<PopupMotion>(this), from](float t) {
+        if (self) self->showAt(from * (1 - t));
+      });
   co_await std::move(fade);
   // Hidden at rest, so that it shows whole however it is shown next.
   closing_ = false;

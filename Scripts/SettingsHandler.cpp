@@ -5,8 +5,8 @@
 #include "Scripts/AdsHandler.h"
 #include "Scripts/AppHandler.h"
 #include "Scripts/Functions.h"
-#include "Scripts/PopupQueue.h"
 #include "Scripts/MusicHandler.h"
+#include "Scripts/PopupQueue.h"
 #include "Scripts/SceneNames.h"
 #include "Scripts/SettingsHandlerShared.h"
 #include "Scripts/UserPictureView.h"
@@ -131,7 +131,8 @@ void SettingsHandler::musicHandlerToggleMusic(bool value) {
 void SettingsHandler::showPopup(const Ref<Object>& light, const Ref<Object>& darkOne, bool shown,
                                 const char* what) {
   Object* popup = themed(light, darkOne);
-  if (!popup) return settings::missing(std::string(what) + " of the " + themeName(theme) + " theme");
+  if (!popup)
+    return settings::missing(std::string(what) + " of the " + themeName(theme) + " theme");
   if (shown)
     PopupQueue::open(popup, PopupShows::Object);
   else

@@ -16,7 +16,7 @@ void SettingsHandler::toggleReduceMotion() {
 void SettingsHandler::showReduceMotionSwitches() {
   const bool on = motionSetting::reduced();
   const std::pair<const Ref<Object>*, const char*> switches[] = {{&lightMotionSwitch, "Light"},
-                                                                {&darkMotionSwitch, "Dark"}};
+                                                                 {&darkMotionSwitch, "Dark"}};
   for (const auto& [held, themeFolder] : switches) {
     Image* image = *held ? (*held)->getComponent<Image>() : nullptr;
     if (!image) {

@@ -44,8 +44,8 @@ std::string rowName(std::size_t row) { return "WinRow_" + std::to_string(row); }
 
 // Puts `object` across the horizontal anchors [left, right] of its parent, `top` units below
 // the parent's top and `height` tall, inset by `leftInset` and `rightInset` (negative: out).
-void place(Object* object, float left, float right, float top, float height,
-           float leftInset = 0, float rightInset = 0) {
+void place(Object* object, float left, float right, float top, float height, float leftInset = 0,
+           float rightInset = 0) {
   Rect& rect = object->rect();
   rect.setAnchorMin({left, 1});
   rect.setAnchorMax({right, 1});
@@ -143,8 +143,8 @@ void StatsCard::build() {
           0, 1, 100, 76, 8, 8);
   }
 
-  place(addLabel(card, "WinRowsTitle", "התפלגות ניחושים", {40, true, textColor,
-                                                          TextAlign::MiddleCenter, true}),
+  place(addLabel(card, "WinRowsTitle", "התפלגות ניחושים",
+                 {40, true, textColor, TextAlign::MiddleCenter, true}),
         0, 1, kBarsTitleTop, kBarsTitleHeight);
   for (std::size_t row = 0; row < PlayRecord::kWinRows; ++row) {
     const float top = kBarsTop + kBarStep * static_cast<float>(row);
@@ -157,11 +157,11 @@ void StatsCard::build() {
     place(addLabel(bar, rowName(row) + "Count", "0", {30, true, textColor, TextAlign::MiddleLeft}),
           0, 1, 0, kBarHeight, 16, 16);
   }
-  place(addLabel(card, "WinsWithoutRow", "", {28, false, mutedColor, TextAlign::MiddleCenter,
-                                               true}),
-        0, 1, kWithoutRowTop, kWithoutRowHeight);
-  place(addLabel(card, "NextWordTitle", "המילה הבאה בעוד", {32, false, mutedColor,
-                                                         TextAlign::MiddleCenter, true}),
+  place(
+      addLabel(card, "WinsWithoutRow", "", {28, false, mutedColor, TextAlign::MiddleCenter, true}),
+      0, 1, kWithoutRowTop, kWithoutRowHeight);
+  place(addLabel(card, "NextWordTitle", "המילה הבאה בעוד",
+                 {32, false, mutedColor, TextAlign::MiddleCenter, true}),
         0, 1, kNextWordTop, kNextWordHeight);
   place(addLabel(card, "NextWordTime", "", {52, true, textColor}), 0, 1, kNextWordTimeTop,
         kNextWordTimeHeight);
@@ -186,8 +186,7 @@ void StatsCard::show(const Numbers& numbers) {
   setText(card, "WinPercent", std::to_string(numbers.winPercent) + "%");
   setText(card, "ComboCount", std::to_string(numbers.combo));
   setText(card, "BestComboCount", std::to_string(numbers.bestCombo));
-  const std::int32_t most =
-      *std::max_element(numbers.winsByRow.begin(), numbers.winsByRow.end());
+  const std::int32_t most = *std::max_element(numbers.winsByRow.begin(), numbers.winsByRow.end());
   for (std::size_t row = 0; row < PlayRecord::kWinRows; ++row) {
     Object* bar = Functions::FindChildByName(card, rowName(row));
     if (!bar) {
@@ -204,9 +203,9 @@ void StatsCard::show(const Numbers& numbers) {
     }
   }
   setText(card, "WinsWithoutRow",
-          numbers.winsWithoutRow > 0
-              ? "ועוד " + std::to_string(numbers.winsWithoutRow) + " ניצחונות מלפני שנספרו לפי ניסיון"
-              : std::string());
+          numbers.winsWithoutRow > 0 ? "ועוד " + std::to_string(numbers.winsWithoutRow) +
+                                           " ניצחונות מלפני שנספרו לפי ניסיון"
+                                     : std::string());
   showCountdown();
 }
 

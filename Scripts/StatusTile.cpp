@@ -9,8 +9,8 @@ namespace tivrel {
 void StatusTile::awake() {
   const LetterResult shown = resultOfStored(result);
   if (shown == LetterResult::Neutral) {
-    log::warning("[StatusTile] " + object().path() + " shows no result (" +
-                 std::to_string(result) + ")");
+    log::warning("[StatusTile] " + object().path() + " shows no result (" + std::to_string(result) +
+                 ")");
     return;
   }
   if (Image* image = getComponent<Image>()) image->setColor(statusColor(shown));

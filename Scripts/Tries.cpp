@@ -26,7 +26,6 @@ void Tries::setCellValue(int row, int cell, const std::string& letter) {
 
 std::vector<Cell*> Tries::getAllCells() const { return object().getComponentsInChildren<Cell>(); }
 
-
 void Tries::revealRow(int row, std::function<void(Cell&, int)> look, std::function<void()> turned,
                       bool hop) {
   if (motionSetting::reduced()) {

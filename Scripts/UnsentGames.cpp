@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "Scripts/FirebaseHandler.h"
-#include "Scripts/KeptByUser.h"
 #include "Scripts/Functions.h"
+#include "Scripts/KeptByUser.h"
 #include "Scripts/User.h"
 #include "platform/log.h"
 
@@ -55,8 +55,8 @@ UnsentGames UnsentGames::of(const User& user) {
   // The stored record agrees with the stored counters.
   PlayRecord record = user.record;
   record.fitTo(user.winCount, user.comboCount);
-  return {FirebaseHandler::ConvertToGamesJson(user.games).ToJson(), user.winCount,
-          user.comboCount, record};
+  return {FirebaseHandler::ConvertToGamesJson(user.games).ToJson(), user.winCount, user.comboCount,
+          record};
 }
 
 nlohmann::json UnsentGames::fields() const {

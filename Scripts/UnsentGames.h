@@ -3,10 +3,9 @@
 // preference store so that a kill or a crash does not lose them: written before every save is
 // sent, removed once it has landed, and sent again at the next sign-in of the same user.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "Scripts/GameState.h"
 #include "Scripts/PlayRecord.h"

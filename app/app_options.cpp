@@ -36,8 +36,10 @@ const std::map<std::string, Setter>& valueOptions() {
       {"--safe-area-top",
        [](const std::string& v, AppOptions& o) { return readInt(v, 0, 4096, o.safeAreaTop); }},
       {"--server", [](const std::string& v, AppOptions& o) { return !(o.serverUrl = v).empty(); }},
-      {"--nikud-url", [](const std::string& v, AppOptions& o) { return !(o.nikudUrl = v).empty(); }},
-      {"--store-host", [](const std::string& v, AppOptions& o) { return !(o.storeHost = v).empty(); }},
+      {"--nikud-url",
+       [](const std::string& v, AppOptions& o) { return !(o.nikudUrl = v).empty(); }},
+      {"--store-host",
+       [](const std::string& v, AppOptions& o) { return !(o.storeHost = v).empty(); }},
       {"--google-client-id",
        [](const std::string& v, AppOptions& o) { return !(o.googleClientId = v).empty(); }},
   };

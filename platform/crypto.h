@@ -1,6 +1,6 @@
 #pragma once
-// Cryptographic random bytes, SHA-256 digests, base64url, the run's shared pseudo-random generator, and
-// the text measures that name rules need: length in UTF-16 code units and whole-text matching
+// Cryptographic random bytes, SHA-256 digests, base64url, the run's shared pseudo-random generator,
+// and the text measures that name rules need: length in UTF-16 code units and whole-text matching
 // against a class of code points.
 #include <array>
 #include <cstddef>
@@ -60,6 +60,7 @@ struct CodePointRange {
 };
 /// True when the text is one or more code points, each inside one of the ranges: the pattern
 /// "^[class]+$". Invalid bytes count as U+FFFD.
-bool matchesCharacterClass(std::string_view utf8, std::initializer_list<CodePointRange> characterClass);
+bool matchesCharacterClass(std::string_view utf8,
+                           std::initializer_list<CodePointRange> characterClass);
 
 }  // namespace tivrel::crypto

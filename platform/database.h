@@ -5,11 +5,10 @@
 // milliseconds). Every operation's task resumes on the main thread and fails with the
 // service's or the transport's reason.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/task.h"
 #include "platform/time.h"
@@ -46,11 +45,13 @@ class Database {
   /// fails when the document is missing. With an idempotency key (1 to 128 printable ASCII
   /// characters) the service applies the increment at most once per user and key, so it may be
   /// sent again after a lost answer.
-  virtual Task<void> increment(const std::string& collection, const std::string& id, std::string path,
-                               std::int64_t delta, std::optional<std::string> idempotencyKey = std::nullopt) = 0;
+  virtual Task<void> increment(const std::string& collection, const std::string& id,
+                               std::string path, std::int64_t delta,
+                               std::optional<std::string> idempotencyKey = std::nullopt) = 0;
   /// Writes the document only when it is absent; true when it was created, false when it
   /// already existed (then nothing changed).
-  virtual Task<bool> createIfAbsent(const std::string& collection, const std::string& id, Value fields) = 0;
+  virtual Task<bool> createIfAbsent(const std::string& collection, const std::string& id,
+                                    Value fields) = 0;
 };
 
 }  // namespace tivrel::db

@@ -49,7 +49,8 @@ inline constexpr std::string_view kCancelled = "Google sign-in was cancelled";
 /// The identity provider answered with an error; its code follows.
 inline constexpr std::string_view kDenied = "Google sign-in was refused: ";
 /// The answer that reached the client does not belong to this sign-in.
-inline constexpr std::string_view kStateMismatch = "Google sign-in answer does not match the request";
+inline constexpr std::string_view kStateMismatch =
+    "Google sign-in answer does not match the request";
 /// The code could not be exchanged for tokens; the reason follows.
 inline constexpr std::string_view kTokenExchangeFailed = "Google token exchange failed: ";
 }  // namespace google_signin_errors

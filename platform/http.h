@@ -61,12 +61,14 @@ Task<Response> get(std::string url, Headers headers = {});
 /// Fetches the bytes at a URL (a picture), as a plain GET.
 Task<Response> download(std::string url);
 /// POSTs a URL-encoded form (application/x-www-form-urlencoded, UTF-8), fields in order.
-Task<Response> postForm(std::string url, const std::vector<std::pair<std::string, std::string>>& fields,
+Task<Response> postForm(std::string url,
+                        const std::vector<std::pair<std::string, std::string>>& fields,
                         Headers headers = {}, Timeouts timeouts = {});
 /// Sends a JSON text as the body (application/json) with this method.
 Task<Response> sendJson(Method method, std::string url, std::string json, Headers headers = {});
 /// PUTs bytes with their content type.
-Task<Response> putBytes(std::string url, std::string bytes, std::string contentType, Headers headers = {});
+Task<Response> putBytes(std::string url, std::string bytes, std::string contentType,
+                        Headers headers = {});
 
 /// For the program's end: closes every connection of the process's requests and streams at
 /// once. Idle connections kept for reuse end, so a peer waiting on them stops waiting (a
@@ -84,6 +86,7 @@ std::string percentEncode(std::string_view text);
 /// answer, or an empty piece now and then while the peer is silent; returning false ends the
 /// transfer. Completes with the status when the peer ends the answer or onData stops it, or
 /// with the transport's error.
-Result<int> receiveStream(const Request& request, const std::function<bool(std::string_view)>& onData);
+Result<int> receiveStream(const Request& request,
+                          const std::function<bool(std::string_view)>& onData);
 
 }  // namespace tivrel::http

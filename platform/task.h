@@ -159,7 +159,9 @@ class [[nodiscard]] Task {
     p.complete(std::move(r));
     return p.task();
   }
-  static Task fromError(std::string message) { return fromResult(Result<T>(Error{std::move(message)})); }
+  static Task fromError(std::string message) {
+    return fromResult(Result<T>(Error{std::move(message)}));
+  }
 
   /// True once the task has a result.
   bool done() const { return state_ && state_->done(); }

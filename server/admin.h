@@ -10,7 +10,8 @@ namespace tivrel::server {
 
 using AdminArgs = std::vector<std::string>;
 
-/// `schedule set DATE SOLO AD`, `schedule import FILE` (lines "yyyy-MM-dd solo ad"), `schedule show`.
+/// `schedule set DATE SOLO AD`, `schedule import FILE` (lines "yyyy-MM-dd solo ad"), `schedule
+/// show`.
 int adminSchedule(Storage& storage, const AdminArgs& args);
 /// `set-version X Y Z`: the minimum app version in "settings"/"currentVersion".
 int adminSetVersion(Storage& storage, const AdminArgs& args);

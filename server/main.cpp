@@ -99,12 +99,26 @@ int serve(std::vector<std::string> args) {
     std::cout << kServeUsage;
     return 0;
   }
-  auto options = takeOptions(
-      args, {"--listen", "--data-dir", "--db", "--db-pool", "--threads", "--max-connections",
-             "--max-connections-per-address", "--max-streams-per-address",
-             "--max-streams-per-player", "--sign-ins-per-minute", "--word-checks-per-minute",
-             "--request-seconds", "--keep-alive-seconds", "--public-url", "--google-client-id",
-             "--signing-key", "--words", "--schedule", "--hspell", "--web-dir"});
+  auto options = takeOptions(args, {"--listen",
+                                    "--data-dir",
+                                    "--db",
+                                    "--db-pool",
+                                    "--threads",
+                                    "--max-connections",
+                                    "--max-connections-per-address",
+                                    "--max-streams-per-address",
+                                    "--max-streams-per-player",
+                                    "--sign-ins-per-minute",
+                                    "--word-checks-per-minute",
+                                    "--request-seconds",
+                                    "--keep-alive-seconds",
+                                    "--public-url",
+                                    "--google-client-id",
+                                    "--signing-key",
+                                    "--words",
+                                    "--schedule",
+                                    "--hspell",
+                                    "--web-dir"});
   if (!args.empty()) {
     std::cerr << "unknown argument: " << args.front() << "\n" << kServeUsage;
     return 2;

@@ -141,13 +141,12 @@ std::string flatName(const std::string& file) {
 /// Every sprite in a grid over the light background, and again over the dark one beside it.
 bool writeSheet(const std::vector<Surface>& sprites, int perTint, const Options& o) {
   const int cell = o.size + 16;
-  const int columns = o.tints.size() > 1
-                          ? perTint
-                          : std::max(1, int(std::ceil(std::sqrt(double(sprites.size())))));
+  const int columns =
+      o.tints.size() > 1 ? perTint : std::max(1, int(std::ceil(std::sqrt(double(sprites.size())))));
   const int rows = int((sprites.size() + columns - 1) / columns);
   const int panel = columns * cell + 16;
-  Surface sheet(SDL_CreateRGBSurfaceWithFormat(0, panel * 2, rows * cell + 16, 32,
-                                               SDL_PIXELFORMAT_RGBA32));
+  Surface sheet(
+      SDL_CreateRGBSurfaceWithFormat(0, panel * 2, rows * cell + 16, 32, SDL_PIXELFORMAT_RGBA32));
   if (!sheet.s) return false;
   const SDL_Rect light{0, 0, panel, sheet.s->h};
   const SDL_Rect dark{panel, 0, panel, sheet.s->h};
@@ -205,8 +204,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!o.sheetFile.empty() && !sprites.empty() &&
-      !writeSheet(sprites, int(loaded.size()), o)) {
+  if (!o.sheetFile.empty() && !sprites.empty() && !writeSheet(sprites, int(loaded.size()), o)) {
     std::fprintf(stderr, "FAIL cannot write sheet %s\n", o.sheetFile.c_str());
     ++failures;
   }

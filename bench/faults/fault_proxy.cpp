@@ -77,9 +77,9 @@ std::string header(const std::string& head, const std::string& name) {
 
 std::optional<size_t> contentLength(const std::string& head) {
   const std::string value = header(head, "content-length");
-  if (value.empty() || value.size() > 12 ||
-      !std::all_of(value.begin(), value.end(), [](char c) { return std::isdigit(
-                                                   static_cast<unsigned char>(c)); }))
+  if (value.empty() || value.size() > 12 || !std::all_of(value.begin(), value.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+      }))
     return std::nullopt;
   const size_t length = std::stoull(value);
   if (length > kMostBody) return std::nullopt;
@@ -232,7 +232,8 @@ void FaultProxy::serve(int client) {
     countFate(plan.fate);
     if (plan.fate == Fate::Drop) break;
     if (plan.fate == Fate::Cut) {
-      const size_t sent = 1 + static_cast<size_t>(plan.share * static_cast<double>(answer.size() - 1));
+      const size_t sent =
+          1 + static_cast<size_t>(plan.share * static_cast<double>(answer.size() - 1));
       sendAll(client, answer.data(), std::min(sent, answer.size() - 1));
       break;
     }

@@ -19,8 +19,8 @@ enum class Fate { Pass, Delay, Drop, Cut };
 /// What happens to one answer.
 struct Plan {
   Fate fate = Fate::Pass;
-  int delayMs = 0;      // Delay: how long the answer is held
-  double share = 0;     // Cut: the share of the answer's bytes sent before the cut
+  int delayMs = 0;   // Delay: how long the answer is held
+  double share = 0;  // Cut: the share of the answer's bytes sent before the cut
 };
 
 struct ProxyCounts {

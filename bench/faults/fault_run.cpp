@@ -88,27 +88,42 @@ std::optional<Options> parse(int argc, char** argv) {
     if (i + 1 >= argc) return std::nullopt;
     const std::string value = argv[++i];
     const auto count = number(value);
-    if (name == "--trials" && count && *count > 0) options.trials = static_cast<int>(*count);
-    else if (name == "--seed" && count) options.seed = static_cast<std::uint64_t>(*count);
-    else if (name == "-j" && count && *count > 0 && *count <= 64) options.jobs = static_cast<int>(*count);
-    else if (name == "--only" && count) options.only = static_cast<int>(*count);
-    else if (name == "--postgres") options.setup.postgresUrl = value;
-    else if (name == "--work") options.setup.workDir = value;
-    else if (name == "--game") options.setup.game = value;
-    else if (name == "--server") options.setup.server = value;
-    else if (name == "--resources") options.setup.resources = value;
-    else return std::nullopt;
+    if (name == "--trials" && count && *count > 0)
+      options.trials = static_cast<int>(*count);
+    else if (name == "--seed" && count)
+      options.seed = static_cast<std::uint64_t>(*count);
+    else if (name == "-j" && count && *count > 0 && *count <= 64)
+      options.jobs = static_cast<int>(*count);
+    else if (name == "--only" && count)
+      options.only = static_cast<int>(*count);
+    else if (name == "--postgres")
+      options.setup.postgresUrl = value;
+    else if (name == "--work")
+      options.setup.workDir = value;
+    else if (name == "--game")
+      options.setup.game = value;
+    else if (name == "--server")
+      options.setup.server = value;
+    else if (name == "--resources")
+      options.setup.resources = value;
+    else
+      return std::nullopt;
   }
   return options;
 }
 
 const char* killName(KillAt kill) {
   switch (kill) {
-    case KillAt::GameWhilePlaying: return "game killed while playing";
-    case KillAt::ServerWhilePlaying: return "service killed while playing";
-    case KillAt::GameAtRestart: return "game killed during its restart";
-    case KillAt::ServerAtRestart: return "service killed during the game's restart";
-    case KillAt::None: return "nothing killed, no fault (control)";
+    case KillAt::GameWhilePlaying:
+      return "game killed while playing";
+    case KillAt::ServerWhilePlaying:
+      return "service killed while playing";
+    case KillAt::GameAtRestart:
+      return "game killed during its restart";
+    case KillAt::ServerAtRestart:
+      return "service killed during the game's restart";
+    case KillAt::None:
+      return "nothing killed, no fault (control)";
   }
   return "";
 }
@@ -150,9 +165,10 @@ void printFigures(const std::string& title, const Figures& f) {
   std::printf("  proxy: %ld requests, %ld delayed, %ld dropped, %ld cut\n", f.requests, f.delayed,
               f.dropped, f.cut);
   std::printf("  shown: %d accounts, %d guesses, %d wins\n", f.accounts, f.guesses, f.wins);
-  std::printf("  lost:  %d signed out, %d replaced, %d guesses, %d wins, %d statistic/counter "
-              "disagreements (%d trials lost something)\n",
-              f.signedOut, f.replaced, f.guessesLost, f.winsLost, f.disagree, f.lossTrials);
+  std::printf(
+      "  lost:  %d signed out, %d replaced, %d guesses, %d wins, %d statistic/counter "
+      "disagreements (%d trials lost something)\n",
+      f.signedOut, f.replaced, f.guessesLost, f.winsLost, f.disagree, f.lossTrials);
 }
 
 }  // namespace
@@ -166,7 +182,8 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   std::filesystem::create_directories(options->setup.workDir);
   std::vector<int> numbers;
-  if (options->only >= 0) numbers.push_back(options->only);
+  if (options->only >= 0)
+    numbers.push_back(options->only);
   else
     for (int i = 0; i < options->trials; ++i) numbers.push_back(i);
 
@@ -181,19 +198,21 @@ int main(int argc, char** argv) {
         results[i] = runTrial(options->setup, options->seed, numbers[i]);
         const TrialResult& r = results[i];
         std::lock_guard lock(printing);
-        std::printf("trial %d: %s, faults %.2f: %s%s (%.1f s)\n", r.number, killName(r.kill),
-                    r.faultRate,
-                    !r.setupFailure.empty() ? ("not run: " + r.setupFailure).c_str()
-                    : r.lostSomething()     ? "LOST"
-                                            : "kept",
-                    r.killLanded || r.kill == KillAt::None ? "" : ", the kill found nothing running", r.seconds);
+        std::printf(
+            "trial %d: %s, faults %.2f: %s%s (%.1f s)\n", r.number, killName(r.kill), r.faultRate,
+            !r.setupFailure.empty() ? ("not run: " + r.setupFailure).c_str()
+            : r.lostSomething()     ? "LOST"
+                                    : "kept",
+            r.killLanded || r.kill == KillAt::None ? "" : ", the kill found nothing running",
+            r.seconds);
         for (const auto& note : r.notes) std::printf("    %s\n", note.c_str());
         std::fflush(stdout);
       }
     });
   }
   for (auto& worker : workers) worker.join();
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   Figures all;
   std::map<KillAt, Figures> byKill;

@@ -105,9 +105,10 @@ bool Service::startOnce() {
   if (running_) running_->kill();
   const std::string logFile = dataDir_ + "/server.log";
   const size_t before = listenedPorts(readFile(logFile)).size();
-  std::vector<std::string> args{"serve", "--listen", "127.0.0.1:" + std::to_string(port_),
-                                "--data-dir", dataDir_, "--words", wordsFile_,
-                                "--threads", "32", "--db-pool", "4"};
+  std::vector<std::string> args{"serve",      "--listen",  "127.0.0.1:" + std::to_string(port_),
+                                "--data-dir", dataDir_,    "--words",
+                                wordsFile_,   "--threads", "32",
+                                "--db-pool",  "4"};
   if (!databaseUrl_.empty()) args.insert(args.end(), {"--db", databaseUrl_});
   running_ = std::make_unique<Child>(program_, args, false, dataDir_ + "/server.out");
   for (auto deadline = std::chrono::steady_clock::now() + 20s;

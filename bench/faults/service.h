@@ -2,10 +2,9 @@
 // One tivrel-server of a trial: run as `serve` on a fixed port of 127.0.0.1 over SQLite in the
 // trial's folder (or a PostgreSQL schema of the trial's own), killed and restarted on the same
 // data, and read through its admin commands straight from the storage.
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

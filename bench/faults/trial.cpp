@@ -400,10 +400,11 @@ TrialResult playTrial(const RunSetup& setup, std::uint64_t seed, int number) {
   std::filesystem::create_directories(dir);
   const std::string playerDir = (dir / "player").string(), gameErrors = (dir / "game.err").string();
   {
-    Service service(setup.server, (dir / "server").string(),
-                    setup.resources + "/Words/words.txt", setup.postgresUrl,
+    Service service(setup.server, (dir / "server").string(), setup.resources + "/Words/words.txt",
+                    setup.postgresUrl,
                     "faults_" + std::to_string(::getpid()) + "_" + std::to_string(number));
-    if (!service.problem().empty()) result.setupFailure = service.problem();
+    if (!service.problem().empty())
+      result.setupFailure = service.problem();
     else if (!service.admin({"schedule", "set", gameDay(false), plan.solo, plan.ad}))
       result.setupFailure = "the schedule could not be set";
     else if (!service.start())
@@ -418,8 +419,10 @@ TrialResult playTrial(const RunSetup& setup, std::uint64_t seed, int number) {
       service.kill();
       result.killLanded = true;
       std::this_thread::sleep_for(plan.serverDown);
-      if (service.start()) proxy.setUpstream(service.port());
-      else result.notes.push_back("the service did not come back");
+      if (service.start())
+        proxy.setUpstream(service.port());
+      else
+        result.notes.push_back("the service did not come back");
     };
 
     // The first run: sign-up and play, with the kill while playing.
@@ -518,7 +521,8 @@ TrialResult playTrial(const RunSetup& setup, std::uint64_t seed, int number) {
 TrialResult runTrial(const RunSetup& setup, std::uint64_t seed, int number) {
   const auto started = std::chrono::steady_clock::now();
   TrialResult result = playTrial(setup, seed, number);
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return result;
 }
 

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/desktop/preferences/atomic_file.h"
 #include "platform/log.h"
@@ -26,8 +25,9 @@ bool isText(const Json& object, const char* key) {
 
 std::optional<KeptSession> parse(const std::string& text) {
   const Json json = Json::parse(text, nullptr, false);
-  if (!json.is_object() || !isText(json, "uid") || !isText(json, "refreshToken") || !isText(json, "displayName") ||
-      !isText(json, "email") || !json.contains("anonymous") || !json["anonymous"].is_boolean())
+  if (!json.is_object() || !isText(json, "uid") || !isText(json, "refreshToken") ||
+      !isText(json, "displayName") || !isText(json, "email") || !json.contains("anonymous") ||
+      !json["anonymous"].is_boolean())
     return std::nullopt;
   KeptSession session;
   session.user.uid = json["uid"];
@@ -80,10 +80,11 @@ void AuthSessionFile::keepAside(std::string_view label, const std::string& why) 
   std::error_code error;
   if (!std::filesystem::exists(path_, error)) return;
   if (const auto aside = desktop::moveFileAside(path_, label)) {
-    log::warning("The sign-in session file " + path_ + " is not used, as " + why + "; kept as " + *aside);
+    log::warning("The sign-in session file " + path_ + " is not used, as " + why + "; kept as " +
+                 *aside);
   } else {
-    log::error("The sign-in session file " + path_ + " is not used, as " + why + ", and cannot be moved aside: " +
-               std::strerror(errno));
+    log::error("The sign-in session file " + path_ + " is not used, as " + why +
+               ", and cannot be moved aside: " + std::strerror(errno));
   }
 }
 

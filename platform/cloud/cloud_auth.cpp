@@ -10,11 +10,14 @@ constexpr auto kExpiryMargin = std::chrono::seconds(60);
 
 std::optional<std::string> nonEmptyText(const Json& object, const char* key) {
   const auto it = object.find(key);
-  if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
+  if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
+    return std::nullopt;
   return it->get<std::string>();
 }
 
-std::string textOrEmpty(const Json& object, const char* key) { return nonEmptyText(object, key).value_or(""); }
+std::string textOrEmpty(const Json& object, const char* key) {
+  return nonEmptyText(object, key).value_or("");
+}
 
 // Seconds until the access token expires: a positive number, or its decimal text.
 std::optional<long long> lifetimeSeconds(const Json& answer) {
@@ -34,14 +37,18 @@ std::optional<long long> lifetimeSeconds(const Json& answer) {
   return seconds;
 }
 
-UtcTime systemUtcNow() { return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()); }
+UtcTime systemUtcNow() {
+  return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
 
 bool refusesTheRefreshToken(int status) { return status == 400 || status == 401 || status == 403; }
 
 }  // namespace
 
 CloudAuth::CloudAuth(ServiceEndpoint endpoint, const std::string& dataFolder, Now now)
-    : endpoint_(std::move(endpoint)), file_(dataFolder), now_(now ? std::move(now) : Now(systemUtcNow)) {
+    : endpoint_(std::move(endpoint)),
+      file_(dataFolder),
+      now_(now ? std::move(now) : Now(systemUtcNow)) {
   if (auto kept = file_.load()) session_ = Session{std::move(*kept), {}, {}};
 }
 
@@ -57,13 +64,15 @@ bool CloudAuth::takeTokens(const Json& answer, Session& session) const {
   if (!accessToken || !refreshToken || !lifetime) return false;
   session.accessToken = *accessToken;
   session.kept.refreshToken = *refreshToken;
-  const auto margin = std::min<std::chrono::seconds>(kExpiryMargin, std::chrono::seconds(*lifetime / 2));
+  const auto margin =
+      std::min<std::chrono::seconds>(kExpiryMargin, std::chrono::seconds(*lifetime / 2));
   session.expiresAt = now_() + std::chrono::seconds(*lifetime) - margin;
   return true;
 }
 
 Task<AuthUser> CloudAuth::signInAnonymously() {
-  if (session_ && session_->kept.user.anonymous) return Task<AuthUser>::fromResult(session_->kept.user);
+  if (session_ && session_->kept.user.anonymous)
+    return Task<AuthUser>::fromResult(session_->kept.user);
   return signIn("/v1/accounts/anonymous", Json::object(), true);
 }
 
@@ -73,7 +82,8 @@ Task<AuthUser> CloudAuth::signInWithGoogleIdToken(std::string idToken) {
 }
 
 Task<AuthUser> CloudAuth::signIn(std::string path, Json body, bool anonymous) {
-  const auto answer = co_await callService(serviceRequest(endpoint_, http::Method::Post, path, body));
+  const auto answer =
+      co_await callService(serviceRequest(endpoint_, http::Method::Post, path, body));
   if (!answer) co_return answer.error();
   const Json& fields = answer.value();
   Session session;
@@ -102,11 +112,13 @@ Task<void> CloudAuth::signOut() {
 }
 
 http::Request CloudAuth::refreshRequest(const std::string& refreshToken) const {
-  return serviceRequest(endpoint_, http::Method::Post, "/v1/accounts/refresh", Json{{"refreshToken", refreshToken}});
+  return serviceRequest(endpoint_, http::Method::Post, "/v1/accounts/refresh",
+                        Json{{"refreshToken", refreshToken}});
 }
 
 http::Request CloudAuth::signOutRequest(const http::Headers& authorization) const {
-  return serviceRequest(endpoint_, http::Method::Post, "/v1/accounts/signout", Json::object(), authorization);
+  return serviceRequest(endpoint_, http::Method::Post, "/v1/accounts/signout", Json::object(),
+                        authorization);
 }
 
 void CloudAuth::endSession(SessionEnd end) {

@@ -38,7 +38,8 @@ Task<bool> toCreated(Task<Json> call) {
 
 }  // namespace
 
-CloudDatabase::CloudDatabase(ServiceEndpoint endpoint, CloudAuth& auth) : endpoint_(std::move(endpoint)), auth_(auth) {}
+CloudDatabase::CloudDatabase(ServiceEndpoint endpoint, CloudAuth& auth)
+    : endpoint_(std::move(endpoint)), auth_(auth) {}
 
 Task<Json> CloudDatabase::call(http::Method method, std::string path, std::string suffix, Json body,
                                http::Headers extraHeaders) {
@@ -46,7 +47,8 @@ Task<Json> CloudDatabase::call(http::Method method, std::string path, std::strin
   if (!headers) co_return headers.error();
   http::Headers all = std::move(headers.value());
   all.insert(all.end(), extraHeaders.begin(), extraHeaders.end());
-  co_return co_await callService(serviceRequest(endpoint_, method, path + suffix, body, std::move(all)));
+  co_return co_await callService(
+      serviceRequest(endpoint_, method, path + suffix, body, std::move(all)));
 }
 
 Task<db::Document> CloudDatabase::get(const std::string& collection, const std::string& id) {
@@ -55,36 +57,45 @@ Task<db::Document> CloudDatabase::get(const std::string& collection, const std::
   return toDocument(call(http::Method::Get, path.value(), "", nullptr));
 }
 
-Task<void> CloudDatabase::set(const std::string& collection, const std::string& id, db::Value fields) {
+Task<void> CloudDatabase::set(const std::string& collection, const std::string& id,
+                              db::Value fields) {
   const auto path = documentPath(collection, id);
   if (!path) return Task<void>::fromError(path.error().message);
   if (!fields.is_object()) return Task<void>::fromError("document fields must be a JSON object");
-  return withoutValue(call(http::Method::Put, path.value(), "", Json{{"fields", std::move(fields)}}));
+  return withoutValue(
+      call(http::Method::Put, path.value(), "", Json{{"fields", std::move(fields)}}));
 }
 
-Task<void> CloudDatabase::update(const std::string& collection, const std::string& id, db::Value fields) {
+Task<void> CloudDatabase::update(const std::string& collection, const std::string& id,
+                                 db::Value fields) {
   const auto path = documentPath(collection, id);
   if (!path) return Task<void>::fromError(path.error().message);
-  if (!fields.is_object() || fields.empty()) return Task<void>::fromError("an update needs at least one key");
-  return withoutValue(call(http::Method::Patch, path.value(), "", Json{{"fields", std::move(fields)}}));
+  if (!fields.is_object() || fields.empty())
+    return Task<void>::fromError("an update needs at least one key");
+  return withoutValue(
+      call(http::Method::Patch, path.value(), "", Json{{"fields", std::move(fields)}}));
 }
 
-Task<void> CloudDatabase::increment(const std::string& collection, const std::string& id, std::string fieldPath,
-                                    std::int64_t delta, std::optional<std::string> idempotencyKey) {
+Task<void> CloudDatabase::increment(const std::string& collection, const std::string& id,
+                                    std::string fieldPath, std::int64_t delta,
+                                    std::optional<std::string> idempotencyKey) {
   const auto path = documentPath(collection, id);
   if (!path) return Task<void>::fromError(path.error().message);
   if (fieldPath.empty()) return Task<void>::fromError("an increment needs a field path");
   http::Headers headers;
   if (idempotencyKey) headers.emplace_back("Idempotency-Key", std::move(*idempotencyKey));
   return withoutValue(call(http::Method::Post, path.value(), "/increment",
-                           Json{{"increments", {{std::move(fieldPath), delta}}}}, std::move(headers)));
+                           Json{{"increments", {{std::move(fieldPath), delta}}}},
+                           std::move(headers)));
 }
 
-Task<bool> CloudDatabase::createIfAbsent(const std::string& collection, const std::string& id, db::Value fields) {
+Task<bool> CloudDatabase::createIfAbsent(const std::string& collection, const std::string& id,
+                                         db::Value fields) {
   const auto path = documentPath(collection, id);
   if (!path) return Task<bool>::fromError(path.error().message);
   if (!fields.is_object()) return Task<bool>::fromError("document fields must be a JSON object");
-  return toCreated(call(http::Method::Post, path.value(), "/create", Json{{"fields", std::move(fields)}}));
+  return toCreated(
+      call(http::Method::Post, path.value(), "/create", Json{{"fields", std::move(fields)}}));
 }
 
 }  // namespace tivrel::cloud

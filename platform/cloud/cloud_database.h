@@ -14,10 +14,13 @@ class CloudDatabase : public db::Database {
 
   Task<db::Document> get(const std::string& collection, const std::string& id) override;
   Task<void> set(const std::string& collection, const std::string& id, db::Value fields) override;
-  Task<void> update(const std::string& collection, const std::string& id, db::Value fields) override;
+  Task<void> update(const std::string& collection, const std::string& id,
+                    db::Value fields) override;
   Task<void> increment(const std::string& collection, const std::string& id, std::string path,
-                       std::int64_t delta, std::optional<std::string> idempotencyKey = std::nullopt) override;
-  Task<bool> createIfAbsent(const std::string& collection, const std::string& id, db::Value fields) override;
+                       std::int64_t delta,
+                       std::optional<std::string> idempotencyKey = std::nullopt) override;
+  Task<bool> createIfAbsent(const std::string& collection, const std::string& id,
+                            db::Value fields) override;
 
  private:
   /// Sends an authenticated request about one document; suffix follows its path.

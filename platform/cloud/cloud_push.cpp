@@ -5,7 +5,8 @@
 
 namespace tivrel::cloud {
 
-CloudPush::CloudPush(ServiceEndpoint endpoint, Backoff backoff) : endpoint_(std::move(endpoint)), backoff_(backoff) {}
+CloudPush::CloudPush(ServiceEndpoint endpoint, Backoff backoff)
+    : endpoint_(std::move(endpoint)), backoff_(backoff) {}
 
 CloudPush::~CloudPush() {
   stop();
@@ -41,8 +42,11 @@ void CloudPush::receive() {
 
 // Holds the stream open until it ends; true when it was open (a 2xx answer).
 bool CloudPush::receiveOnce(std::string& lastEventId) {
-  http::Request request{http::Method::Get, endpoint_.baseUrl + "/v1/messages/stream", {{"Accept", "text/event-stream"}},
-                        {}, {endpoint_.timeouts.connect, std::chrono::milliseconds(0)}};
+  http::Request request{http::Method::Get,
+                        endpoint_.baseUrl + "/v1/messages/stream",
+                        {{"Accept", "text/event-stream"}},
+                        {},
+                        {endpoint_.timeouts.connect, std::chrono::milliseconds(0)}};
   if (!lastEventId.empty()) request.headers.emplace_back("Last-Event-ID", lastEventId);
   SseParser parser;
   bool announced = false;

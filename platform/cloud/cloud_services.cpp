@@ -8,7 +8,8 @@ Task<void> healthOf(Task<Json> call) {
   call.then([answered](const Result<Json>& answer) {
     if (!answer) return answered.reject(answer.error().message);
     const auto status = answer.value().find("status");
-    if (status == answer.value().end() || *status != "ok") return answered.reject("the service is not healthy");
+    if (status == answer.value().end() || *status != "ok")
+      return answered.reject("the service is not healthy");
     answered.resolve();
   });
   return answered.task();

@@ -6,7 +6,8 @@ std::string serviceReason(const http::Response& response) {
   const Json body = Json::parse(response.body, nullptr, false);
   if (body.is_object()) {
     const auto error = body.find("error");
-    if (error != body.end() && error->is_string() && !error->get<std::string>().empty()) return error->get<std::string>();
+    if (error != body.end() && error->is_string() && !error->get<std::string>().empty())
+      return error->get<std::string>();
   }
   return response.statusText();
 }
@@ -36,8 +37,8 @@ Task<void> withoutValue(const Task<Json>& call) {
   return done.task();
 }
 
-http::Request serviceRequest(const ServiceEndpoint& endpoint, http::Method method, const std::string& path,
-                             const Json& body, http::Headers headers) {
+http::Request serviceRequest(const ServiceEndpoint& endpoint, http::Method method,
+                             const std::string& path, const Json& body, http::Headers headers) {
   http::Request request{method, endpoint.baseUrl + path, std::move(headers), {}, endpoint.timeouts};
   if (!body.is_null()) {
     request.headers.emplace_back("Content-Type", "application/json");
@@ -51,7 +52,8 @@ std::string encodedPath(std::string_view path) {
   size_t start = 0;
   while (true) {
     const size_t slash = path.find('/', start);
-    out += http::percentEncode(path.substr(start, slash == std::string_view::npos ? slash : slash - start));
+    out += http::percentEncode(
+        path.substr(start, slash == std::string_view::npos ? slash : slash - start));
     if (slash == std::string_view::npos) return out;
     out += '/';
     start = slash + 1;

@@ -1,10 +1,9 @@
 #pragma once
 // One exchange with tivrel-server: where it is, how long a request may take, and the reading
 // of its JSON answers and error reasons.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/http.h"
 #include "platform/task.h"
@@ -34,8 +33,9 @@ Task<Json> callService(http::Request request);
 Task<void> withoutValue(const Task<Json>& call);
 
 /// A JSON request to the service: method, path under the base URL, optional body and headers.
-http::Request serviceRequest(const ServiceEndpoint& endpoint, http::Method method, const std::string& path,
-                             const Json& body = nullptr, http::Headers headers = {});
+http::Request serviceRequest(const ServiceEndpoint& endpoint, http::Method method,
+                             const std::string& path, const Json& body = nullptr,
+                             http::Headers headers = {});
 
 /// A path under the service's base, its segments percent-encoded ("Profiles/a b" keeps the "/").
 std::string encodedPath(std::string_view path);

@@ -42,7 +42,8 @@ void SseParser::takeLine(std::string_view line, std::vector<ServerSentEvent>& ou
   if (line.front() == ':') return;  // a comment, such as a keep-alive
   const size_t colon = line.find(':');
   const std::string_view field = line.substr(0, colon);
-  std::string_view value = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
+  std::string_view value =
+      colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
   if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   if (field == "event") {
     type_ = value;

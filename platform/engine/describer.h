@@ -77,15 +77,16 @@ class Describer {
 
   /// A reference to a component of type T (the first such component on the named object).
   template <class T>
-    requires std::is_base_of_v<Component, T>
+  requires std::is_base_of_v<Component, T>
   void field(std::string_view name, Ref<T>& ref);
   /// A list of component references.
   template <class T>
-    requires std::is_base_of_v<Component, T>
+  requires std::is_base_of_v<Component, T>
   void field(std::string_view name, std::vector<Ref<T>>& list);
-  /// An enumeration given by name in scene data; names are listed in the order of the values 0..n-1.
+  /// An enumeration given by name in scene data; names are listed in the order of the values
+  /// 0..n-1.
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void field(std::string_view name, E& value, std::initializer_list<std::string_view> names) {
     int index = static_cast<int>(value);
     choiceField(name, index, std::span<const std::string_view>(names.begin(), names.size()));
@@ -146,14 +147,14 @@ class TypedRefListSlot final : public ComponentRefListSlot {
 }  // namespace detail
 
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 void Describer::field(std::string_view name, Ref<T>& ref) {
   detail::TypedRefSlot<T> slot(ref);
   componentRefField(name, slot);
 }
 
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 void Describer::field(std::string_view name, std::vector<Ref<T>>& list) {
   detail::TypedRefListSlot<T> slot(list);
   componentRefListField(name, slot);

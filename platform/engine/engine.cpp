@@ -1,10 +1,9 @@
 // The Engine's object tree: creation, lifecycle dispatch, destruction and finds.
-#include "platform/engine/engine_core.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/engine/engine_core.h"
 #include "platform/engine/hook_call.h"
 #include "platform/engine/routine_record.h"
 #include "platform/log.h"
@@ -279,7 +278,9 @@ Object* Engine::findWithTag(std::string_view tag) const {
 
 std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<Object*> out;
-  for (const auto& r : roots_) findAll(*r, [&](const Object& o) { return o.tag() == tag; }, out);
+  for (const auto& r : roots_)
+    findAll(
+        *r, [&](const Object& o) { return o.tag() == tag; }, out);
   return out;
 }
 

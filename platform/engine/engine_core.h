@@ -175,9 +175,9 @@ class Engine {
   std::unique_ptr<Clock> clock_;
   FrameStages* stages_ = nullptr;
   std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<Component*> frameList_;                 // reused each frame
-  std::vector<Component*> pendingStart_;              // awoken and enabled, not started
-  std::vector<std::unique_ptr<Object>> graveyard_;    // destroyed, freed at a safe point
+  std::vector<Component*> frameList_;               // reused each frame
+  std::vector<Component*> pendingStart_;            // awoken and enabled, not started
+  std::vector<std::unique_ptr<Object>> graveyard_;  // destroyed, freed at a safe point
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
@@ -190,7 +190,7 @@ class Engine {
   Phase phase_ = Phase::Idle;
   bool appEventsOpen_ = true;
   bool quitRequested_ = false;
-  bool changedInFrame_ = true;  // the last frame ran work or changed what is shown
+  bool changedInFrame_ = true;    // the last frame ran work or changed what is shown
   std::optional<double> wakeAt_;  // game time asked for by wakeWithin
   std::optional<std::string> pendingScene_;
   std::string sceneName_;

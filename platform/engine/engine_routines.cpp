@@ -9,7 +9,6 @@
 
 namespace tivrel {
 
-
 namespace {
 std::string errorText(const std::exception_ptr& e) {
   try {
@@ -67,7 +66,8 @@ void Engine::resumeRoutine(RoutineRecord& r) {
 void Engine::stopRoutines(Component& owner) {
   if (owner.routineCount_ == 0) return;
   for (size_t i = 0; i < routines_.size() && owner.routineCount_ > 0; ++i)
-    if (routines_[i]->owner == &owner && !routines_[i]->ended) stopRoutine(owner, {routines_[i]->id});
+    if (routines_[i]->owner == &owner && !routines_[i]->ended)
+      stopRoutine(owner, {routines_[i]->id});
 }
 
 void Engine::stopRoutine(Component& owner, RoutineHandle h) {

@@ -44,7 +44,9 @@ Routine tween(double seconds, std::function<void(float t)> apply) {
   if (step.apply) step.apply(1);
 }
 
-float outAndBack(float t) { return std::sin(std::clamp(t, 0.0f, 1.0f) * std::numbers::pi_v<float>); }
+float outAndBack(float t) {
+  return std::sin(std::clamp(t, 0.0f, 1.0f) * std::numbers::pi_v<float>);
+}
 
 float easeOut(float t) {
   const float u = 1 - std::clamp(t, 0.0f, 1.0f);

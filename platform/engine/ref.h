@@ -18,8 +18,8 @@ class Ref {
   Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : nullptr) {}
   /// A handle to a derived type's target.
   template <class U>
-    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
+      : Ref(static_cast<T*>(other.get())) {}
 
   /// The target, or null once it is destroyed.
   T* get() const { return life_ && *life_ ? ptr_ : nullptr; }

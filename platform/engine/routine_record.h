@@ -10,8 +10,8 @@ struct Engine::RoutineRecord {
   Routine::Handle root;
   detail::RoutineState state;
   double deadline = 0;
-  long long frame = 0;       // frame in which it last suspended
-  std::uint64_t epoch = 0;   // routine step in which it last suspended
+  long long frame = 0;      // frame in which it last suspended
+  std::uint64_t epoch = 0;  // routine step in which it last suspended
   bool running = false;
   bool ended = false;
 };

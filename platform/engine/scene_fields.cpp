@@ -104,7 +104,8 @@ void FieldReader::field(std::string_view name, bool& v) {
 void FieldReader::field(std::string_view name, Color& v) {
   auto* j = lookup(name);
   if (!j) return;
-  std::optional<Color> c = j->is_string() ? parseColor(ctx_.expand(j->get<std::string>())) : std::nullopt;
+  std::optional<Color> c =
+      j->is_string() ? parseColor(ctx_.expand(j->get<std::string>())) : std::nullopt;
   if (!c) ctx_.fail("expected \"#RRGGBB\" or \"#RRGGBBAA\"");
   v = *c;
 }
@@ -138,17 +139,23 @@ void FieldReader::field(std::string_view name, std::vector<CommandBinding>& v) {
     for (const auto& [key, value] : b.items()) {
       if (!value.is_string()) ctx_.fail(kShape);
       std::string s = ctx_.expand(value.get<std::string>());
-      if (key == "target") binding.target = s;
-      else if (key == "command") binding.command = s;
-      else if (key == "component") binding.component = s;
-      else if (key == "argument") binding.argument = s;
-      else ctx_.fail(kShape);
+      if (key == "target")
+        binding.target = s;
+      else if (key == "command")
+        binding.command = s;
+      else if (key == "component")
+        binding.component = s;
+      else if (key == "argument")
+        binding.argument = s;
+      else
+        ctx_.fail(kShape);
     }
     v.push_back(std::move(binding));
   }
 }
 
-void FieldReader::choiceField(std::string_view name, int& index, std::span<const std::string_view> names) {
+void FieldReader::choiceField(std::string_view name, int& index,
+                              std::span<const std::string_view> names) {
   auto* j = lookup(name);
   if (!j) return;
   std::string s = j->is_string() ? ctx_.expand(j->get<std::string>()) : std::string();

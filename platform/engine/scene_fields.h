@@ -2,8 +2,8 @@
 // Reading one component's fields from its scene entry, and assigning its references once the
 // whole scene is built.
 #include <functional>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -58,11 +58,14 @@ class FieldReader final : public Describer {
   void field(std::string_view name, std::vector<CommandBinding>& v) override;
 
  protected:
-  void componentRefField(std::string_view name, ComponentRefSlot&) override { pendingRef(name, false); }
+  void componentRefField(std::string_view name, ComponentRefSlot&) override {
+    pendingRef(name, false);
+  }
   void componentRefListField(std::string_view name, ComponentRefListSlot&) override {
     pendingRef(name, true);
   }
-  void choiceField(std::string_view name, int& index, std::span<const std::string_view> names) override;
+  void choiceField(std::string_view name, int& index,
+                   std::span<const std::string_view> names) override;
 
  private:
   const nlohmann::json* lookup(std::string_view name);

@@ -176,20 +176,28 @@ class Builder final : public FieldContext {
       }
       if (key == "offsetMin" || key == "offsetMax") continue;  // applied after the others
       Vec2 v = readVec2(value, *this);
-      if (key == "anchorMin") rect.setAnchorMin(v);
-      else if (key == "anchorMax") rect.setAnchorMax(v);
-      else if (key == "pivot") rect.setPivot(v);
-      else if (key == "sizeDelta") rect.setSizeDelta(v);
-      else if (key == "anchoredPosition") rect.setAnchoredPosition(v);
-      else fail("unknown rect key");
+      if (key == "anchorMin")
+        rect.setAnchorMin(v);
+      else if (key == "anchorMax")
+        rect.setAnchorMax(v);
+      else if (key == "pivot")
+        rect.setPivot(v);
+      else if (key == "sizeDelta")
+        rect.setSizeDelta(v);
+      else if (key == "anchoredPosition")
+        rect.setAnchoredPosition(v);
+      else
+        fail("unknown rect key");
     }
     for (const char* key : {"offsetMin", "offsetMax"}) {
       if (!r.contains(key)) continue;
       enter(std::string("rect.") + key);
       Vec2 v = readVec2(r[key], *this);
       std::string_view k = key;
-      if (k == "offsetMin") rect.setOffsetMin(v);
-      else rect.setOffsetMax(v);
+      if (k == "offsetMin")
+        rect.setOffsetMin(v);
+      else
+        rect.setOffsetMax(v);
     }
     field_.clear();
   }
@@ -221,8 +229,7 @@ class Builder final : public FieldContext {
   void assignRefs(const BuiltComponent& built) {
     at(built.objectPath, "");
     RefAssigner assigner(
-        built.refs, [&](const std::string& name) { return resolve(name, built.themeRoot); },
-        *this);
+        built.refs, [&](const std::string& name) { return resolve(name, built.themeRoot); }, *this);
     built.component->describe(assigner);
   }
 

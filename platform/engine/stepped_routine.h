@@ -128,8 +128,7 @@ struct Routine::promise_type {
     return {task};
   }
   template <class A>
-    requires(!detail::IsTask<std::remove_cvref_t<A>>::value)
-  A&& await_transform(A&& awaitable) {
+  requires(!detail::IsTask<std::remove_cvref_t<A>>::value) A && await_transform(A&& awaitable) {
     return std::forward<A>(awaitable);
   }
 };

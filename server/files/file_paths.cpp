@@ -1,8 +1,8 @@
 #include "server/files/file_paths.h"
 
-#include "server/http/request.h"
-
 #include <algorithm>
+
+#include "server/http/request.h"
 
 namespace tivrel::server {
 namespace {

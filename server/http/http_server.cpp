@@ -145,8 +145,8 @@ struct HttpServer::Impl {
 
   const Router router;
   const TransportLimits limits;
-  KeyedLimit total;       // one key: every connection
-  KeyedLimit perAddress;  // keyed by client address
+  KeyedLimit total;             // one key: every connection
+  KeyedLimit perAddress;        // keyed by client address
   KeyedLimit unsent;            // bytes of answers waiting for their clients; one key
   KeyedLimit unsentPerAddress;  // the same, keyed by client address
   mutable std::mutex mutex;
@@ -360,25 +360,23 @@ awaitable<bool> HttpServer::Impl::answerOne(Connection& c, beast::flat_buffer& b
   c.answering = true;
   // The route runs on a route thread, which also sends its answer (all of it, usually).
   auto running = onRouteThread([&] {
-        try {
-          route->handler(request, response);
-        } catch (const std::exception& failure) {
-          log::error("[Server] " + request.method + " " + request.path +
-                     " failed: " + failure.what());
-          response = Response{};
-          replyError(response, 500, "internal error");
-        }
-        if (response.stream) return;
-        answer = {static_cast<bhttp::status>(response.status), version};
-        if (!response.contentType.empty())
-          answer.set(bhttp::field::content_type, response.contentType);
-        for (const auto& [name, value] : response.headers) answer.insert(name, value);
-        answer.body() = std::move(response.body);
-        answer.keep_alive(message.keep_alive() && !c.stopping);
-        answer.prepare_payload();
-        if (request.method == "HEAD") answer.body().clear();  // the length stays that of the body
-        sendWhatFits(c.stream.socket(), serializer.emplace(answer));
-      });
+    try {
+      route->handler(request, response);
+    } catch (const std::exception& failure) {
+      log::error("[Server] " + request.method + " " + request.path + " failed: " + failure.what());
+      response = Response{};
+      replyError(response, 500, "internal error");
+    }
+    if (response.stream) return;
+    answer = {static_cast<bhttp::status>(response.status), version};
+    if (!response.contentType.empty()) answer.set(bhttp::field::content_type, response.contentType);
+    for (const auto& [name, value] : response.headers) answer.insert(name, value);
+    answer.body() = std::move(response.body);
+    answer.keep_alive(message.keep_alive() && !c.stopping);
+    answer.prepare_payload();
+    if (request.method == "HEAD") answer.body().clear();  // the length stays that of the body
+    sendWhatFits(c.stream.socket(), serializer.emplace(answer));
+  });
   co_await std::move(running);
   if (response.stream) {
     // A stream is the connection's last answer: what was read after its request goes.

@@ -112,8 +112,8 @@ void registerMessageRoutes(http::Router& router, ServiceContext& context) {
                if (!places) return;
                auto stream = std::make_shared<MessageStream>(*context.messages, std::move(*places));
                if (const auto seen = lastEventId(request)) {
-                 context.messages->deliver(stream->subscription(),
-                                           context.storage.messagesAfter(*seen, kMaxMissedMessages));
+                 context.messages->deliver(stream->subscription(), context.storage.messagesAfter(
+                                                                       *seen, kMaxMissedMessages));
                }
                response.setHeader("Cache-Control", "no-cache");
                response.contentType = "text/event-stream";

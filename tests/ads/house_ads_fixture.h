@@ -22,8 +22,9 @@ namespace tivrel::ads::testing {
 
 /// A one-colour SVG standing in for a creative.
 inline std::string fixtureSprite(int width, int height) {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-         std::to_string(height) + "\"><rect width=\"100%\" height=\"100%\" fill=\"#30B800\"/></svg>";
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+         "\" height=\"" + std::to_string(height) +
+         "\"><rect width=\"100%\" height=\"100%\" fill=\"#30B800\"/></svg>";
 }
 
 class HouseAdsTest : public ::testing::Test {

@@ -64,7 +64,8 @@ TEST_P(HouseLoads, LoadFailsNamingTheCreativeThatCannotBeRead) {
   EXPECT_FALSE(outcome->loaded);
   ASSERT_TRUE(outcome->error.has_value());
   EXPECT_EQ(outcome->error->code, desktop::kCreativeMissing);
-  EXPECT_NE(outcome->error->message.find(GetParam().creative), std::string::npos) << outcome->error->message;
+  EXPECT_NE(outcome->error->message.find(GetParam().creative), std::string::npos)
+      << outcome->error->message;
   EXPECT_EQ(engine_->findByName(GetParam().objectName), nullptr);
 }
 

@@ -27,7 +27,8 @@ class HouseShowing : public HouseAdsTest {
         [&](auto done) { kit_.loadRewardedInterstitial("rewarded-unit", {}, std::move(done)); });
   }
   std::shared_ptr<InterstitialAd> loadedInterstitial() {
-    return loaded<InterstitialAd>([&](auto done) { kit_.loadInterstitial("interstitial-unit", {}, std::move(done)); });
+    return loaded<InterstitialAd>(
+        [&](auto done) { kit_.loadInterstitial("interstitial-unit", {}, std::move(done)); });
   }
   /// Runs frames until the record holds a reward, at most limit frames.
   void framesUntilRewarded(const ShowRecord& r, int limit) {
@@ -153,11 +154,13 @@ struct RefusalCase {
 };
 
 const RefusalCase kRefusals[] = {
-    {"AlreadyShown", [](RewardedInterstitialAd& ad, const InterstitialLoader&) { ad.show(nullptr); },
+    {"AlreadyShown",
+     [](RewardedInterstitialAd& ad, const InterstitialLoader&) { ad.show(nullptr); },
      desktop::kNotLoaded},
     {"Destroyed", [](RewardedInterstitialAd& ad, const InterstitialLoader&) { ad.destroy(); },
      desktop::kNotLoaded},
-    {"AnotherOnScreen", [](RewardedInterstitialAd&, const InterstitialLoader& load) { load()->show(); },
+    {"AnotherOnScreen",
+     [](RewardedInterstitialAd&, const InterstitialLoader& load) { load()->show(); },
      desktop::kAnotherAdShowing},
 };
 

@@ -57,7 +57,9 @@ TEST_F(KitSelection, ScriptedRewardedReportsTheAmountThenTheDismissal) {
   auto r = record(ad);
   std::vector<std::string> order;
   ad.callbacks.onDismissed = [&] { order.push_back("dismissed"); };
-  ad.show([&](const Reward& reward) { order.push_back("reward " + std::to_string(int(reward.amount))); });
+  ad.show([&](const Reward& reward) {
+    order.push_back("reward " + std::to_string(int(reward.amount)));
+  });
   EXPECT_FALSE(ad.canShow());
   ad.finish(0);
   mainthread::drain();

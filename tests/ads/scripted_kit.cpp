@@ -13,8 +13,8 @@ std::optional<AdError> nextAnswer(std::deque<std::optional<AdError>>& answers) {
 }
 
 template <class Ad, class Scripted>
-void answer(std::deque<std::optional<AdError>>& answers, std::vector<std::shared_ptr<Scripted>>& handedOut,
-            LoadCallback<Ad> onLoad) {
+void answer(std::deque<std::optional<AdError>>& answers,
+            std::vector<std::shared_ptr<Scripted>>& handedOut, LoadCallback<Ad> onLoad) {
   std::optional<AdError> error = nextAnswer(answers);
   std::shared_ptr<Scripted> ad;
   if (!error) ad = handedOut.emplace_back(std::make_shared<Scripted>());

@@ -1,9 +1,10 @@
 // The app's version from the build, its store identifier, and quitting through the engine.
+#include "platform/app_info.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "platform/app_info.h"
 #include "platform/engine/engine_core.h"
 
 namespace tivrel::appinfo {

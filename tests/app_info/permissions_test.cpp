@@ -1,7 +1,8 @@
 // Permissions on the desktop: every one granted, every request logged with its name.
+#include "platform/permissions.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/permissions.h"
 #include "tests/desktop/log_capture.h"
 
 namespace tivrel::permissions {

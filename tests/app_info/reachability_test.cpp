@@ -54,7 +54,8 @@ TEST(MachineInterfaces, ListsTheLoopbackUpWithItsAddress) {
   ASSERT_NE(lo, list.end());
   EXPECT_TRUE(lo->up);
   EXPECT_TRUE(lo->hasAddress);
-  EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const auto& i) { return i.name == lo->name; }), 1)
+  EXPECT_EQ(
+      std::count_if(list.begin(), list.end(), [&](const auto& i) { return i.name == lo->name; }), 1)
       << "one entry per interface name";
 }
 
@@ -78,7 +79,8 @@ TEST(ReachabilityNames, NamesAreDistinctAndOthersUnknown) {
   EXPECT_EQ(reachabilityFromName("none"), Reachability::NotReachable);
   EXPECT_EQ(reachabilityFromName("lan"), Reachability::ViaLocalAreaNetwork);
   EXPECT_EQ(reachabilityFromName("mobile"), Reachability::ViaCarrierData);
-  for (const char* unknown : {"", "wifi", "LAN", "none "}) EXPECT_FALSE(reachabilityFromName(unknown)) << unknown;
+  for (const char* unknown : {"", "wifi", "LAN", "none "})
+    EXPECT_FALSE(reachabilityFromName(unknown)) << unknown;
 }
 
 }  // namespace

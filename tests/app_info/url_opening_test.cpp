@@ -1,11 +1,12 @@
 // Opening URLs: which addresses reach the desktop's opener, and that the opener receives the
 // address as one argument, without a shell.
+#include "platform/desktop/app_info/url_opening.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/app_info.h"
-#include "platform/desktop/app_info/url_opening.h"
 #include "tests/cloud/await_task.h"
 #include "tests/desktop/temp_dir.h"
 
@@ -87,7 +88,8 @@ TEST_F(UrlOpener, MissingOpenerIsReportedNotThrown) {
   EXPECT_FALSE(openUrl("https://example.org"));
   Result<int> status = tivrel::testing::awaitTask(openUrlTracked("https://example.org"));
   ASSERT_FALSE(status.ok());
-  EXPECT_NE(status.error().message.find("no-such-opener"), std::string::npos) << status.error().message;
+  EXPECT_NE(status.error().message.find("no-such-opener"), std::string::npos)
+      << status.error().message;
 }
 
 }  // namespace

@@ -46,15 +46,12 @@ TEST(SpriteFiles, ManifestAndImagesFolderListTheSameSprites) {
 TEST(SpriteFiles, ThemedSpritesExistForBothThemes) {
   const std::vector<std::string> listed = manifestPaths();
   const std::set<std::string> all(listed.begin(), listed.end());
-  const struct {
-    std::string from, to;
-  } pairs[] = {{"/Light/", "/Dark/"}, {"/Dark/", "/Light/"}};
+  const struct { std::string from, to; } pairs[] = {{"/Light/", "/Dark/"}, {"/Dark/", "/Light/"}};
   for (const std::string& path : listed) {
     for (const auto& pair : pairs) {
       const auto at = path.find(pair.from);
       if (at == std::string::npos || kLightOnly.count(path)) continue;
-      const std::string other =
-          path.substr(0, at) + pair.to + path.substr(at + pair.from.size());
+      const std::string other = path.substr(0, at) + pair.to + path.substr(at + pair.from.size());
       EXPECT_TRUE(all.count(other)) << path << " has no counterpart " << other;
     }
   }
@@ -74,8 +71,8 @@ TEST(SpriteFiles, EverySpriteLoadsWithVisiblePixelsAtThreeSizes) {
 }
 
 TEST(SpriteFiles, SvgsUseOnlyWhatTheGameLoaderDraws) {
-  const char* forbidden[] = {"<text", "<filter", "<mask", "<clipPath", "<style", "<image",
-                             "<use",  "href",    "class=", "<script"};
+  const char* forbidden[] = {"<text",  "<filter", "<mask", "<clipPath", "<style",
+                             "<image", "<use",    "href",  "class=",    "<script"};
   const char* required[] = {"width=\"", "height=\"", "viewBox=\""};
   for (const std::string& path : manifestPaths()) {
     SCOPED_TRACE(path);
@@ -97,8 +94,8 @@ TEST(SpriteFiles, DesktopIconPngIsTheCurrentIconRendering) {
   for (int y = 0; y < 256; y += 4) {
     for (int x = 0; x < 256; x += 4) {
       const Rgba a = pixelAt(png.get(), x, y), b = pixelAt(svg.get(), x, y);
-      const int diff = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
-                                 std::abs(a.a - b.a)});
+      const int diff = std::max(
+          {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
       if (diff > 8) ++differing;
     }
   }

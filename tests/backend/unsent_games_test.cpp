@@ -10,9 +10,9 @@ namespace {
 
 struct ResumeCase {
   const char* name;
-  bool ownUser;       // the kept save is the signed-in user's (else another user's)
-  int keptRows;       // judged rows of the kept save's solo game
-  int storedRows;     // judged rows of the stored solo game
+  bool ownUser;    // the kept save is the signed-in user's (else another user's)
+  int keptRows;    // judged rows of the kept save's solo game
+  int storedRows;  // judged rows of the stored solo game
   bool sent;
 };
 
@@ -56,7 +56,8 @@ TEST_P(UnsentGamesResumeTest, AKeptSaveIsSentOnlyForItsUserAndOnlyWhenFurtherOn)
   UnsentGames::keep(keptFor, UnsentGames::of(kept));
 
   EXPECT_EQ(backend.ResumeUnsentGames(user), c.sent);
-  EXPECT_EQ(user.games.solo.Indicators.size(), static_cast<size_t>(c.sent ? c.keptRows : c.storedRows) * 5);
+  EXPECT_EQ(user.games.solo.Indicators.size(),
+            static_cast<size_t>(c.sent ? c.keptRows : c.storedRows) * 5);
   EXPECT_EQ(user.winCount, c.sent ? 2 : 1);
   // Another user's save stays for that user's own next sign-in; the user's own goes once sent
   // or found behind.
@@ -75,13 +76,12 @@ TEST_P(UnsentGamesResumeTest, AKeptSaveIsSentOnlyForItsUserAndOnlyWhenFurtherOn)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, UnsentGamesResumeTest,
-    ::testing::Values(ResumeCase{"FurtherOn", true, 3, 2, true},
-                      ResumeCase{"AsFarOn", true, 2, 2, false},
-                      ResumeCase{"Behind", true, 1, 2, false},
-                      ResumeCase{"AnotherUsers", false, 3, 2, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, UnsentGamesResumeTest,
+                         ::testing::Values(ResumeCase{"FurtherOn", true, 3, 2, true},
+                                           ResumeCase{"AsFarOn", true, 2, 2, false},
+                                           ResumeCase{"Behind", true, 1, 2, false},
+                                           ResumeCase{"AnotherUsers", false, 3, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UnsentGamesTest, SavesLandInTheOrderTheyWereMadeAndTheNewestStays) {
   FirebaseHandler& backend = startBackend();

@@ -17,7 +17,9 @@ using cloud::CloudAuth;
 
 class CloudAuthTest : public ServiceTest {
  protected:
-  std::string sessionPath() const { return (std::filesystem::path(clientData.path()) / "auth-session.json").string(); }
+  std::string sessionPath() const {
+    return (std::filesystem::path(clientData.path()) / "auth-session.json").string();
+  }
   std::string sessionText() const {
     std::ifstream in(sessionPath());
     std::ostringstream text;
@@ -39,7 +41,8 @@ class CloudAuthTest : public ServiceTest {
   /// A clock two hours on, when every access token has expired.
   static CloudAuth::Now twoHoursOn() {
     return [] {
-      return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()) + std::chrono::hours(2);
+      return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()) +
+             std::chrono::hours(2);
     };
   }
   std::string keptRefreshToken() const {
@@ -153,8 +156,9 @@ TEST_F(CloudAuthTest, RefusedRenewalEndsTheSessionWithTheServiceReasonAndKeepsTh
   auto kept = nlohmann::json::parse(sessionText());
   kept["refreshToken"] = "not-a-token-the-service-made";
   std::ofstream(sessionPath(), std::ios::trunc) << kept.dump();
-  const std::string reason = serviceRefusal(cloud::serviceRequest(
-      endpoint(), http::Method::Post, "/v1/accounts/refresh", {{"refreshToken", "not-a-token-the-service-made"}}));
+  const std::string reason =
+      serviceRefusal(cloud::serviceRequest(endpoint(), http::Method::Post, "/v1/accounts/refresh",
+                                           {{"refreshToken", "not-a-token-the-service-made"}}));
 
   CloudAuth restarted(endpoint(), clientData.path());
   const auto document = readOwnDocument(restarted, uid);
@@ -172,7 +176,8 @@ struct RenewalFailure {
   int status;  // what the service in the way answers; 0: nothing listens there
 };
 
-class FailedRenewalTest : public CloudAuthTest, public ::testing::WithParamInterface<RenewalFailure> {};
+class FailedRenewalTest : public CloudAuthTest,
+                          public ::testing::WithParamInterface<RenewalFailure> {};
 
 TEST_P(FailedRenewalTest, KeepsTheSessionAndItsFile) {
   std::string uid;
@@ -182,11 +187,12 @@ TEST_P(FailedRenewalTest, KeepsTheSessionAndItsFile) {
   }
   const std::string before = sessionText();
   LocalHttpServer failing;
-  failing.http().Post("/v1/accounts/refresh", [status = GetParam().status](const httplib::Request&,
-                                                                           httplib::Response& response) {
-    response.status = status;
-    response.set_content(R"({"error":"the service is unwell"})", "application/json");
-  });
+  failing.http().Post(
+      "/v1/accounts/refresh",
+      [status = GetParam().status](const httplib::Request&, httplib::Response& response) {
+        response.status = status;
+        response.set_content(R"({"error":"the service is unwell"})", "application/json");
+      });
   std::string failingUrl = "http://127.0.0.1:9";
   if (GetParam().status != 0) {
     failing.start();
@@ -207,7 +213,8 @@ TEST_P(FailedRenewalTest, KeepsTheSessionAndItsFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedRenewalTest,
-                         ::testing::Values(RenewalFailure{"Unreachable", 0}, RenewalFailure{"ServerError", 500},
+                         ::testing::Values(RenewalFailure{"Unreachable", 0},
+                                           RenewalFailure{"ServerError", 500},
                                            RenewalFailure{"Unavailable", 503}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -237,8 +244,8 @@ TEST_F(CloudAuthTest, ARenewalByAnotherRunOnTheFolderIsTakenUpNotTheEndOfTheSess
 
 TEST_F(CloudAuthTest, GoogleSignInRefusalCarriesTheServiceReason) {
   CloudAuth auth(endpoint(), clientData.path());
-  const std::string reason =
-      serviceRefusal(cloud::serviceRequest(endpoint(), http::Method::Post, "/v1/accounts/google", {{"idToken", "a.b.c"}}));
+  const std::string reason = serviceRefusal(cloud::serviceRequest(
+      endpoint(), http::Method::Post, "/v1/accounts/google", {{"idToken", "a.b.c"}}));
   const auto user = awaitTask(auth.signInWithGoogleIdToken("a.b.c"));
   ASSERT_FALSE(user.ok());
   EXPECT_EQ(user.error().message, reason);
@@ -246,12 +253,13 @@ TEST_F(CloudAuthTest, GoogleSignInRefusalCarriesTheServiceReason) {
 }
 
 TEST_F(CloudAuthTest, UnreadableSessionFileStartsSignedOutAndIsKeptAside) {
-  const std::string contents[] = {"",
-                                  "not json",
-                                  "{}",
-                                  R"({"uid":"u","refreshToken":"r","displayName":"","em)",
-                                  R"({"uid":"","refreshToken":"r","displayName":"","email":"","anonymous":true})",
-                                  R"({"uid":"u","refreshToken":7,"displayName":"","email":"","anonymous":true})"};
+  const std::string contents[] = {
+      "",
+      "not json",
+      "{}",
+      R"({"uid":"u","refreshToken":"r","displayName":"","em)",
+      R"({"uid":"","refreshToken":"r","displayName":"","email":"","anonymous":true})",
+      R"({"uid":"u","refreshToken":7,"displayName":"","email":"","anonymous":true})"};
   for (const auto& content : contents) {
     SCOPED_TRACE(content);
     std::ofstream(sessionPath(), std::ios::trunc) << content;
@@ -259,7 +267,8 @@ TEST_F(CloudAuthTest, UnreadableSessionFileStartsSignedOutAndIsKeptAside) {
     EXPECT_FALSE(auth.currentUser().has_value());
     EXPECT_FALSE(std::filesystem::exists(sessionPath()));
     EXPECT_EQ(keptAside("corrupt-"), std::vector<std::string>{content});
-    for (const auto& entry : std::filesystem::directory_iterator(clientData.path())) std::filesystem::remove(entry);
+    for (const auto& entry : std::filesystem::directory_iterator(clientData.path()))
+      std::filesystem::remove(entry);
   }
 }
 

@@ -1,6 +1,7 @@
 // The file store client against the real service: an upload comes back byte for byte through
 // its download URL (a plain GET), and refusals carry the service's reason.
 #include "platform/cloud/cloud_filestore.h"
+
 #include "tests/cloud/service_test.h"
 
 namespace tivrel::testing {
@@ -17,7 +18,8 @@ class CloudFileStoreTest : public ServiceTest {
   cloud::CloudFileStore files{endpoint(), auth};
   std::string uid;
   // PNG's signature, then bytes that text handling would damage (NUL, high bytes, line ends).
-  const std::vector<std::uint8_t> picture{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0x00, 0xFF, 0x7F, '\r'};
+  const std::vector<std::uint8_t> picture{0x89, 'P',  'N',  'G',  '\r', '\n',
+                                          0x1A, '\n', 0x00, 0xFF, 0x7F, '\r'};
 };
 
 TEST_F(CloudFileStoreTest, UploadComesBackThroughItsDownloadUrl) {
@@ -39,8 +41,11 @@ TEST_F(CloudFileStoreTest, UploadComesBackThroughItsDownloadUrl) {
 TEST_F(CloudFileStoreTest, AnotherUsersPictureIsRefusedWithTheServiceReason) {
   const auto headers = awaitTask(auth.authorization());
   ASSERT_TRUE(headers.ok() && !headers.value().empty());
-  http::Request direct{http::Method::Put, endpoint().baseUrl + "/v1/files/Profiles/someone-else", headers.value(),
-                       "x", {}};
+  http::Request direct{http::Method::Put,
+                       endpoint().baseUrl + "/v1/files/Profiles/someone-else",
+                       headers.value(),
+                       "x",
+                       {}};
   direct.headers.emplace_back("Content-Type", "image/png");
   const std::string reason = serviceRefusal(direct);
   const auto url = awaitTask(files.put("Profiles/someone-else", picture, "image/png"));
@@ -52,7 +57,8 @@ TEST_F(CloudFileStoreTest, UrlOfNothingStoredIsRefusedWithTheServiceReason) {
   const auto headers = awaitTask(auth.authorization());
   ASSERT_TRUE(headers.ok());
   const std::string reason = serviceRefusal(
-      cloud::serviceRequest(endpoint(), http::Method::Get, "/v1/files/Profiles/" + uid + "/url", nullptr, headers.value()));
+      cloud::serviceRequest(endpoint(), http::Method::Get, "/v1/files/Profiles/" + uid + "/url",
+                            nullptr, headers.value()));
   const auto url = awaitTask(files.downloadUrl("Profiles/" + uid));
   ASSERT_FALSE(url.ok());
   EXPECT_EQ(url.error().message, reason);

@@ -1,11 +1,11 @@
 // Google sign-in through the real service, with ID tokens from a test identity provider:
 // the user handle's fields, the kept session, and an anonymous sign-in replacing it.
+#include <gtest/gtest.h>
+
 #include "platform/cloud/cloud_auth.h"
 #include "tests/cloud/await_task.h"
 #include "tests/cloud/running_service.h"
 #include "tests/support/local_identity_provider.h"
-
-#include <gtest/gtest.h>
 
 namespace tivrel::testing {
 namespace {
@@ -64,7 +64,8 @@ TEST_F(GoogleSignInTest, AnonymousSignInReplacesAGoogleSession) {
 
 TEST_F(GoogleSignInTest, ProviderWithoutAPictureGivesNoPhotoUrl) {
   cloud::CloudAuth auth(endpoint(), clientData.path());
-  const auto user = awaitTask(auth.signInWithGoogleIdToken(provider.idToken({{"sub", "google-noa"}, {"name", "Noa"}})));
+  const auto user = awaitTask(
+      auth.signInWithGoogleIdToken(provider.idToken({{"sub", "google-noa"}, {"name", "Noa"}})));
   ASSERT_TRUE(user.ok()) << user.error().message;
   EXPECT_EQ(user.value().displayName, "Noa");
   EXPECT_EQ(user.value().email, "");

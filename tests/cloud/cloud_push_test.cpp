@@ -1,10 +1,11 @@
 // The push client against the real service: a message that the operator's send-message
 // command appends to the shared message log reaches the subscriber on the main thread.
+#include "platform/cloud/cloud_push.h"
+
 #include <atomic>
 #include <filesystem>
 #include <mutex>
 
-#include "platform/cloud/cloud_push.h"
 #include "platform/log.h"
 #include "server/admin.h"
 #include "server/storage/storage.h"
@@ -56,7 +57,8 @@ TEST_F(CloudPushTest, SentMessageReachesTheSubscriberOnTheMainThread) {
   drainUntil([&] { return watch.connected() || !watch.problem().empty(); });
   ASSERT_TRUE(watch.connected()) << watch.problem();
 
-  auto storage = server::openSqliteStorage((std::filesystem::path(service().dataDir()) / "tivrel.sqlite3").string());
+  auto storage = server::openSqliteStorage(
+      (std::filesystem::path(service().dataDir()) / "tivrel.sqlite3").string());
   ASSERT_EQ(server::adminSendMessage(*storage, {"מילה חדשה", "Today's word is waiting"}), 0);
   drainUntil([&] { return !received.empty(); });
   EXPECT_EQ(received.front().title, "מילה חדשה");

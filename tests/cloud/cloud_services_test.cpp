@@ -1,6 +1,7 @@
 // The clients built together: the health check of the real service, and of a peer that is
 // not a healthy service, with its reason.
 #include "platform/cloud/cloud_services.h"
+
 #include "tests/cloud/local_peer.h"
 #include "tests/cloud/service_test.h"
 

@@ -1,10 +1,11 @@
 // platform/http.h over libcurl against a local peer on 127.0.0.1.
+#include "platform/http.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "platform/http.h"
 #include "tests/cloud/await_task.h"
 #include "tests/cloud/local_peer.h"
 
@@ -28,7 +29,10 @@ struct StatusCase {
 };
 
 TEST_F(HttpTest, AnswersCompleteWithTheirStatusWhateverItIs) {
-  const StatusCase cases[] = {{"/ok", 200, true}, {"/fail", 500, false}, {"/malformed", 200, true}, {"/nothing-here", 404, false}};
+  const StatusCase cases[] = {{"/ok", 200, true},
+                              {"/fail", 500, false},
+                              {"/malformed", 200, true},
+                              {"/nothing-here", 404, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     const auto result = awaitTask(http::get(url(c.path)));
@@ -122,12 +126,14 @@ struct ShapeCase {
 TEST_F(HttpTest, RequestShapesArriveAsSent) {
   const std::string bytes("\x89PNG\0\x01", 6);
   const ShapeCase cases[] = {
-      {"json put", [](const std::string& u) { return http::sendJson(http::Method::Put, u, R"({"a":1})"); }, "PUT",
-       "application/json", R"({"a":1})"},
-      {"json patch", [](const std::string& u) { return http::sendJson(http::Method::Patch, u, "{}"); }, "PATCH",
+      {"json put",
+       [](const std::string& u) { return http::sendJson(http::Method::Put, u, R"({"a":1})"); },
+       "PUT", "application/json", R"({"a":1})"},
+      {"json patch",
+       [](const std::string& u) { return http::sendJson(http::Method::Patch, u, "{}"); }, "PATCH",
        "application/json", "{}"},
-      {"bytes put", [&](const std::string& u) { return http::putBytes(u, bytes, "image/png"); }, "PUT", "image/png",
-       bytes},
+      {"bytes put", [&](const std::string& u) { return http::putBytes(u, bytes, "image/png"); },
+       "PUT", "image/png", bytes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,8 +148,8 @@ TEST_F(HttpTest, RequestShapesArriveAsSent) {
 
 TEST_F(HttpTest, FormPostSendsFieldsTheServerCanRead) {
   const std::string guess = "שלום ו&=";
-  const auto result =
-      awaitTask(http::postForm(url("/echo"), {{"text", guess}, {"isLogged", "false"}}, {{"X-Marker", "m1"}}));
+  const auto result = awaitTask(
+      http::postForm(url("/echo"), {{"text", guess}, {"isLogged", "false"}}, {{"X-Marker", "m1"}}));
   ASSERT_TRUE(result.ok()) << result.error().message;
   const auto& echo = result.value();
   const auto params = Json::parse(echo.header("X-Echo-Params"));
@@ -156,10 +162,14 @@ TEST_F(HttpTest, FormPostSendsFieldsTheServerCanRead) {
 }
 
 TEST(HttpEncoding, PercentEncodingKeepsOnlyUnreservedCharacters) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"abcXYZ019", "abcXYZ019"}, {"-._~", "-._~"}, {"a b", "a%20b"}, {"&=+/", "%26%3D%2B%2F"}, {"\xD7\x90", "%D7%90"}};
+  const std::pair<std::string, std::string> cases[] = {{"abcXYZ019", "abcXYZ019"},
+                                                       {"-._~", "-._~"},
+                                                       {"a b", "a%20b"},
+                                                       {"&=+/", "%26%3D%2B%2F"},
+                                                       {"\xD7\x90", "%D7%90"}};
   for (const auto& [text, encoded] : cases) EXPECT_EQ(http::percentEncode(text), encoded) << text;
-  EXPECT_EQ(http::formEncode({{"text", "a b"}, {"isLogged", "false"}}), "text=a%20b&isLogged=false");
+  EXPECT_EQ(http::formEncode({{"text", "a b"}, {"isLogged", "false"}}),
+            "text=a%20b&isLogged=false");
 }
 
 TEST_F(HttpTest, HeaderWithLineBreakIsRefusedBeforeSending) {
@@ -170,10 +180,11 @@ TEST_F(HttpTest, HeaderWithLineBreakIsRefusedBeforeSending) {
 
 TEST_F(HttpTest, StreamDeliversEveryPieceThenTheStatus) {
   std::string received;
-  const auto status = http::receiveStream({http::Method::Get, url("/stream"), {}, {}, {}}, [&](std::string_view piece) {
-    received += piece;
-    return true;
-  });
+  const auto status = http::receiveStream({http::Method::Get, url("/stream"), {}, {}, {}},
+                                          [&](std::string_view piece) {
+                                            received += piece;
+                                            return true;
+                                          });
   ASSERT_TRUE(status.ok()) << status.error().message;
   EXPECT_EQ(status.value(), 200);
   EXPECT_EQ(received, "one two three");
@@ -181,10 +192,11 @@ TEST_F(HttpTest, StreamDeliversEveryPieceThenTheStatus) {
 
 TEST_F(HttpTest, StreamStopsWhenTheReceiverSaysSo) {
   std::string received;
-  const auto status = http::receiveStream({http::Method::Get, url("/stream"), {}, {}, {}}, [&](std::string_view piece) {
-    received += piece;
-    return received.empty();
-  });
+  const auto status = http::receiveStream({http::Method::Get, url("/stream"), {}, {}, {}},
+                                          [&](std::string_view piece) {
+                                            received += piece;
+                                            return received.empty();
+                                          });
   ASSERT_TRUE(status.ok()) << status.error().message;
   EXPECT_EQ(status.value(), 200);
   EXPECT_EQ(received, "one ");
@@ -192,10 +204,11 @@ TEST_F(HttpTest, StreamStopsWhenTheReceiverSaysSo) {
 
 TEST_F(HttpTest, StreamOfAnErrorAnswerDeliversNothing) {
   std::string received;
-  const auto status = http::receiveStream({http::Method::Get, url("/fail"), {}, {}, {}}, [&](std::string_view piece) {
-    received += piece;
-    return true;
-  });
+  const auto status = http::receiveStream({http::Method::Get, url("/fail"), {}, {}, {}},
+                                          [&](std::string_view piece) {
+                                            received += piece;
+                                            return true;
+                                          });
   ASSERT_TRUE(status.ok()) << status.error().message;
   EXPECT_EQ(status.value(), 500);
   EXPECT_EQ(received, "");

@@ -15,7 +15,8 @@ TEST(CloudPushReconnect, ReconnectsAfterTheStreamClosesAndResumesAfterTheLastMes
   std::vector<std::string> titles;
   bool onMainThread = true;
   {
-    CloudPush push({peer.baseUrl(), {}}, CloudPush::Backoff{std::chrono::milliseconds(1), std::chrono::milliseconds(4)});
+    CloudPush push({peer.baseUrl(), {}},
+                   CloudPush::Backoff{std::chrono::milliseconds(1), std::chrono::milliseconds(4)});
     push.subscribe([&](const PushMessage& message) {
       onMainThread = onMainThread && mainthread::isMainThread();
       titles.push_back(message.title);

@@ -5,11 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "tests/desktop/temp_dir.h"
 #include "server/server.h"
+#include "tests/desktop/temp_dir.h"
 
 namespace tivrel::testing {
-
 
 class RunningService {
  public:

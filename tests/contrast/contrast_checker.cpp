@@ -76,7 +76,11 @@ std::vector<TextContrast> measureTexts(Engine& engine, Object& root) {
       const Color ground =
           pixelAt(*frame, (corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
       const Color ink = over(label->color(), opacityOf(label->object(), root), ground);
-      TextContrast t{label->object().path(), label->text(), ink, ground, contrastRatio(ink, ground),
+      TextContrast t{label->object().path(),
+                     label->text(),
+                     ink,
+                     ground,
+                     contrastRatio(ink, ground),
                      isLargeText(label->fontSize(), label->bold()) ? 3.0 : 4.5};
       measured.push_back(std::move(t));
     }

@@ -1,7 +1,6 @@
 // The frame loop's waits, on a virtual clock and a scripted waiter: no frames while nothing is
 // due, posted work wakes it at once, timers wake it when they are due.
 #include "platform/engine/frame_loop.h"
-#include "platform/motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/motion.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace tivrel::test {

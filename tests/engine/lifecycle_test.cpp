@@ -24,16 +24,16 @@ TEST_F(EngineTest, SceneLoadRunsAwakeAndEnableForAllBeforeAnyStart) {
                   {"name": "Hidden", "active": false, "components": [{"type": "Recorder"}]}]},
     {"name": "B", "components": [{"type": "Recorder"}]}]})");
   ASSERT_TRUE(engine.loadSceneNow("Two"));
-  EXPECT_EQ(takeEvents(), (Events{"A.awake", "A.onEnable", "A1.awake", "A1.onEnable", "B.awake",
-                                  "B.onEnable"}));
+  EXPECT_EQ(takeEvents(),
+            (Events{"A.awake", "A.onEnable", "A1.awake", "A1.onEnable", "B.awake", "B.onEnable"}));
   engine.step();
-  EXPECT_EQ(takeEvents(), (Events{"A.start", "A1.start", "B.start", "A.update", "A1.update",
-                                  "B.update"}));
+  EXPECT_EQ(takeEvents(),
+            (Events{"A.start", "A1.start", "B.start", "A.update", "A1.update", "B.update"}));
   engine.findByName("A")->child(1)->setActive(true);
   EXPECT_EQ(takeEvents(), (Events{"Hidden.awake", "Hidden.onEnable"}));
   engine.step();
-  EXPECT_EQ(takeEvents(), (Events{"Hidden.start", "A.update", "A1.update", "Hidden.update",
-                                  "B.update"}));
+  EXPECT_EQ(takeEvents(),
+            (Events{"Hidden.start", "A.update", "A1.update", "Hidden.update", "B.update"}));
 }
 
 TEST_F(EngineTest, ObjectMadeDuringUpdateIsStartedBeforeTheFrameEnds) {

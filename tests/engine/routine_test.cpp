@@ -45,9 +45,9 @@ TEST_F(EngineTest, WaitsResumeAtTheirFrames) {
   // Started after frame 1; nextFrame -> 2; endOfFrame after render of 2; 0.25 s from
   // frame 2 (t=0.2) is t>=0.45 -> frame 5; zero seconds -> frame 6.
   // Routines run before render in a frame; end-of-frame routines after it.
-  EXPECT_EQ(h->log, (std::vector<std::string>{"render@1", "begin@1", "next@2", "render@2",
-                                               "end@2", "render@3", "render@4", "seconds@5",
-                                               "render@5", "zero@6", "render@6", "render@7"}));
+  EXPECT_EQ(h->log, (std::vector<std::string>{"render@1", "begin@1", "next@2", "render@2", "end@2",
+                                              "render@3", "render@4", "seconds@5", "render@5",
+                                              "zero@6", "render@6", "render@7"}));
 }
 
 Routine untilFlag(Host* h, const bool* flag) {

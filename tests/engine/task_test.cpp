@@ -1,12 +1,12 @@
 // Tasks and promises: completion on worker threads, continuations on the main-thread queue,
 // and task coroutines that await each other.
+#include "platform/task.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
-
-#include "platform/task.h"
 
 namespace tivrel {
 namespace {

@@ -16,8 +16,8 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "tests/desktop/temp_dir.h"
-#include "tests/support/headless_game.h"
 #include "tests/layout_adjuster/board_scene.h"
+#include "tests/support/headless_game.h"
 
 namespace tivrel::testing {
 namespace {
@@ -36,9 +36,7 @@ struct BoardProbe : Component {
 
 class LayoutAdjusterTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    prepareHeadlessGame();
-  }
+  static void SetUpTestSuite() { prepareHeadlessGame(); }
 
   void SetUp() override {
     screen::setSafeAreaTop(0);

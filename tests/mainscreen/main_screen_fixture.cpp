@@ -1,4 +1,3 @@
-#include "tests/support/headless_game.h"
 #include "tests/mainscreen/main_screen_fixture.h"
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "platform/capture.h"
 #include "platform/preferences.h"
 #include "platform/resources.h"
+#include "tests/support/headless_game.h"
 
 namespace tivrel::testing {
 
@@ -22,9 +22,7 @@ std::string solidPng(int width, int height, std::uint8_t r, std::uint8_t g, std:
   return std::string(file.begin(), file.end());
 }
 
-void MainScreenTest::SetUpTestSuite() {
-  prepareHeadlessGame();
-}
+void MainScreenTest::SetUpTestSuite() { prepareHeadlessGame(); }
 
 void MainScreenTest::SetUp() {
   mainthread::adoptCurrentThread();

@@ -40,10 +40,10 @@ TEST_P(ProfileStatsCardTest, ShowsTheUsersNumbersAndMarksTodaysLatestWin) {
   for (std::size_t row = 0; row < PlayRecord::kWinRows; ++row) {
     EXPECT_EQ(labelOf("WinRow_" + std::to_string(row) + "Count"), counts[row]) << "row " << row;
     EXPECT_EQ(labelOf("WinRow_" + std::to_string(row) + "Label"), StatsCard::kRowLabels[row]);
-    EXPECT_EQ(barColour(row), row == 3 ? Functions::HexToColor("#30B800")
-                                       : Functions::HexToColor(std::string(GetParam()) == "dark"
-                                                                   ? "#4A4A4C"
-                                                                   : "#D3D6DA"))
+    EXPECT_EQ(
+        barColour(row),
+        row == 3 ? Functions::HexToColor("#30B800")
+                 : Functions::HexToColor(std::string(GetParam()) == "dark" ? "#4A4A4C" : "#D3D6DA"))
         << "bar " << row;
   }
   EXPECT_NE(labelOf("WinsWithoutRow").find("1 "), std::string::npos)

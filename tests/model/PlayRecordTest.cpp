@@ -55,13 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
         // without a row.
         DocumentCase{"WithoutTheKeys", json::object(), {12, 3, {}}, "12/12/100/3/3/12"},
         DocumentCase{"WithTheKeys",
-                     {{"playedCount", 20}, {"bestComboCount", 5},
+                     {{"playedCount", 20},
+                      {"bestComboCount", 5},
                       {"winsByRow", Rows{1, 4, 4, 2, 1, 0, 0, 0}}},
                      {20, 5, {1, 4, 4, 2, 1, 0, 0, 0}},
                      "20/12/60/3/5/0"},
         // An older program won two games since: they have no row and were played.
         DocumentCase{"WinsByAnOlderProgram",
-                     {{"playedCount", 11}, {"bestComboCount", 2},
+                     {{"playedCount", 11},
+                      {"bestComboCount", 2},
                       {"winsByRow", Rows{0, 5, 5, 0, 0, 0, 0, 0}}},
                      {12, 3, {0, 5, 5, 0, 0, 0, 0, 0}},
                      "12/12/100/3/3/2"},
@@ -69,15 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"playedCount", 30}, {"winsByRow", Rows{0, 9, 9, 0, 0, 0, 0, 0}}},
                      {30, 3, {}},
                      "30/12/40/3/3/12"},
-        DocumentCase{"ValuesNotOfTheirKind",
-                     {{"playedCount", "20"}, {"bestComboCount", -1},
-                      {"winsByRow", json::array({1, 2, 3})}},
-                     {12, 3, {}},
-                     "12/12/100/3/3/12"},
-        DocumentCase{"NullValues",
-                     {{"playedCount", nullptr}, {"bestComboCount", nullptr}, {"winsByRow", nullptr}},
-                     {12, 3, {}},
-                     "12/12/100/3/3/12"}),
+        DocumentCase{
+            "ValuesNotOfTheirKind",
+            {{"playedCount", "20"}, {"bestComboCount", -1}, {"winsByRow", json::array({1, 2, 3})}},
+            {12, 3, {}},
+            "12/12/100/3/3/12"},
+        DocumentCase{
+            "NullValues",
+            {{"playedCount", nullptr}, {"bestComboCount", nullptr}, {"winsByRow", nullptr}},
+            {12, 3, {}},
+            "12/12/100/3/3/12"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayRecordSaveTest, TheSaveWritesTheKeysAndASaveKeptWithoutThemLeavesThemOut) {

@@ -50,14 +50,17 @@ TEST(Scoring, StoredValuesMapToResultsAndBack) {
   const struct {
     std::int32_t stored;
     LetterResult result;
-  } cases[] = {{0, A}, {1, E}, {2, P}, {-1, LetterResult::Neutral}, {3, LetterResult::Neutral},
+  } cases[] = {{0, A},
+               {1, E},
+               {2, P},
+               {-1, LetterResult::Neutral},
+               {3, LetterResult::Neutral},
                {-7, LetterResult::Neutral}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     EXPECT_EQ(resultOfStored(c.stored), c.result);
   }
-  for (LetterResult r : {A, E, P, LetterResult::Neutral})
-    EXPECT_EQ(resultOfStored(storedOf(r)), r);
+  for (LetterResult r : {A, E, P, LetterResult::Neutral}) EXPECT_EQ(resultOfStored(storedOf(r)), r);
   EXPECT_EQ(storedOf(P), 2);
   EXPECT_EQ(storedOf(E), 1);
   EXPECT_EQ(storedOf(A), 0);

@@ -44,9 +44,8 @@ TEST_P(BoardLayoutTest, SquareCellsFillTheBoardBetweenTheTopButtonsAndTheKeyboar
   frame();
   const std::optional<RgbImage> shot = capture::screen();
   ASSERT_TRUE(shot.has_value());
-  EXPECT_TRUE(capture::writePng(*shot, folder() + "/GameScene-" +
-                                           std::to_string(GetParam().width) + "x" +
-                                           std::to_string(GetParam().height) + ".png"));
+  EXPECT_TRUE(capture::writePng(*shot, folder() + "/GameScene-" + std::to_string(GetParam().width) +
+                                           "x" + std::to_string(GetParam().height) + ".png"));
 
   const Box topButtons = shown("TopButtons");
   const Box keyboard = shown("Keyboard");

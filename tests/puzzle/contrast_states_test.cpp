@@ -20,8 +20,8 @@ class ContrastStatesTest : public GameSceneTest, public ::testing::WithParamInte
   /// Measures the shown screen; fails the test on any text below its ratio.
   std::vector<TextContrast> measured(const std::string& state) {
     SCOPED_TRACE(state);
-    Object* root = std::string(GetParam().theme) == "dark" ? handler().Dark.get()
-                                                           : handler().Light.get();
+    Object* root =
+        std::string(GetParam().theme) == "dark" ? handler().Dark.get() : handler().Light.get();
     const std::vector<TextContrast> texts = measureTexts(*engine_, *root);
     EXPECT_EQ(failures(texts), "");
     if (std::string(GetParam().theme) == "dark") EXPECT_EQ(onNearWhite(texts), "");
@@ -52,8 +52,7 @@ TEST_P(ContrastStatesTest, EveryPaintedStateKeepsItsTextsReadable) {
   type("שלומי");
   std::vector<TextContrast> texts = measured("a judged row and a full one");
   const Palette palette = GetParam().palette;
-  expectNear(groundUnder(texts, cell(0, 0).object()),
-             statusColor(LetterResult::InPlace, palette));
+  expectNear(groundUnder(texts, cell(0, 0).object()), statusColor(LetterResult::InPlace, palette));
   expectNear(groundUnder(texts, cell(0, 1).object()), statusColor(LetterResult::Absent, palette));
   expectNear(groundUnder(texts, cell(0, 2).object()),
              statusColor(LetterResult::Elsewhere, palette));

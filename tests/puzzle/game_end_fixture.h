@@ -37,7 +37,6 @@ class GameEndTest : public GameSceneTest {
   /// Clicks the button of the first shown object of this name.
   void click(const std::string& name);
 
-
  private:
   std::unique_ptr<cloud::CloudServices> backendServices_;
   std::unique_ptr<desktop::DesktopNotifications> notifications_;

@@ -77,12 +77,12 @@ TEST_P(RestoredGameTest, ShowsItsPopupASecondLaterWithItsSoundAndRecordsNoStatis
   EXPECT_EQ(counters(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, RestoredGameTest,
-    ::testing::Values(Restored{GameStatus::WIN, "WinPopup", "win", 0.3f},
-                      Restored{GameStatus::LOSE, "LosePopup", "lose", 0.05f},
-                      Restored{GameStatus::LOSE_REVEALED, "LoseRevealPopup", "lose", 0.05f}),
-    [](const auto& info) { return std::string(info.param.popup); });
+INSTANTIATE_TEST_SUITE_P(Statuses, RestoredGameTest,
+                         ::testing::Values(Restored{GameStatus::WIN, "WinPopup", "win", 0.3f},
+                                           Restored{GameStatus::LOSE, "LosePopup", "lose", 0.05f},
+                                           Restored{GameStatus::LOSE_REVEALED, "LoseRevealPopup",
+                                                    "lose", 0.05f}),
+                         [](const auto& info) { return std::string(info.param.popup); });
 
 TEST_F(GameEndCases, ARestoredRevealedGameFillsTheWordWhenItArrivesLate) {
   GameState revealed = lostOnTheSixthRow("solo");
@@ -152,8 +152,8 @@ TEST_P(TwoMoreTriesOfferTest, TheLosePopupOffersThemOnlyAfterTheSixthRegularRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Games, TwoMoreTriesOfferTest,
-    ::testing::Values(Offer{"LostOnTheSixthRow", [] { return GameEndTest::lostOnTheSixthRow("solo"); },
-                            true},
+    ::testing::Values(Offer{"LostOnTheSixthRow",
+                            [] { return GameEndTest::lostOnTheSixthRow("solo"); }, true},
                       Offer{"InTheExtraRows",
                             [] {
                               GameState g = GameEndTest::lostOnTheSixthRow("solo");
@@ -172,7 +172,8 @@ struct Refused {
   void (*change)(GameState&);
 };
 
-class RefusedTwoMoreTriesTest : public GameEndCases, public ::testing::WithParamInterface<Refused> {};
+class RefusedTwoMoreTriesTest : public GameEndCases,
+                                public ::testing::WithParamInterface<Refused> {};
 
 TEST_P(RefusedTwoMoreTriesTest, LeaveTheGameAsItWas) {
   GameState game = lostOnTheSixthRow("solo");

@@ -1,4 +1,3 @@
-#include "tests/support/headless_game.h"
 #include "tests/puzzle/game_scene_fixture.h"
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include "platform/preferences.h"
 #include "platform/resources.h"
 #include "tests/cloud/await_task.h"
+#include "tests/support/headless_game.h"
 
 namespace tivrel::testing {
 
@@ -38,9 +38,7 @@ class Services : public ::testing::Environment {
 
 std::vector<std::string> lettersOf(const std::string& text) { return crypto::utf8Characters(text); }
 
-void GameSceneTest::SetUpTestSuite() {
-  prepareHeadlessGame();
-}
+void GameSceneTest::SetUpTestSuite() { prepareHeadlessGame(); }
 
 void GameSceneTest::SetUp() {
   mainthread::adoptCurrentThread();

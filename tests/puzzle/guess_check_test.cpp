@@ -43,7 +43,8 @@ struct FailureCase {
   const char* where;
 };
 
-class CheckFailureTest : public GuessCheckTest, public ::testing::WithParamInterface<FailureCase> {};
+class CheckFailureTest : public GuessCheckTest,
+                         public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(CheckFailureTest, SaysTheWordWasNotCheckedKeepsTheRowAndEnterAsksAgain) {
   const std::string where = GetParam().where;

@@ -5,12 +5,13 @@
 // final picture comes at once, and a scene closed mid-turn loses nothing. Frames are written
 // as PNGs to the folder named by TIVREL_SCREENSHOT_DIR (for people to look at), else to a
 // temporary folder. Today's word is "אבנים"; the guess "אשאלב" is judged 2, 0, 1, 0, 1.
+#include "platform/motion.h"
+
 #include <cmath>
 #include <cstdlib>
 
 #include "Scripts/Functions.h"
 #include "platform/capture.h"
-#include "platform/motion.h"
 #include "platform/preferences.h"
 #include "tests/puzzle/game_scene_fixture.h"
 
@@ -90,7 +91,8 @@ class MotionTest : public GameSceneTest, public ::testing::WithParamInterface<st
     for (int x = from; x <= to; ++x) {
       const Pixel p = pixelAt(image, x, y);
       if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) +
-              std::abs(p[2] - background[2]) <= 30)
+              std::abs(p[2] - background[2]) <=
+          30)
         continue;
       if (first < 0) first = x;
       last = x;
@@ -99,7 +101,7 @@ class MotionTest : public GameSceneTest, public ::testing::WithParamInterface<st
   }
   const char* keyFace(const std::string& letter) const {
     const Color c = key(letter).getComponent<Image>()->color();
-    return c == Functions::HexToColor("#FFB800") ? "elsewhere"
+    return c == Functions::HexToColor("#FFB800")   ? "elsewhere"
            : c == Functions::HexToColor("#30B800") ? "in place"
            : c == Functions::HexToColor("#807E89") ? "absent"
                                                    : "untouched";

@@ -35,9 +35,8 @@ std::array<int, 3> pixelAt(const RgbImage& image, int x, int y) {
 
 int brightness(const std::array<int, 3>& p) { return (p[0] + p[1] + p[2]) / 3; }
 
-class PopupTest
-    : public GameSceneTest,
-      public ::testing::WithParamInterface<std::tuple<const char*, PopupCase>> {
+class PopupTest : public GameSceneTest,
+                  public ::testing::WithParamInterface<std::tuple<const char*, PopupCase>> {
  protected:
   std::string folder() {
     const char* chosen = std::getenv("TIVREL_SCREENSHOT_DIR");

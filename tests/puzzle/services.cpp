@@ -62,45 +62,43 @@ std::string closedAddress() {
 NikudPeer::NikudPeer() {
   httplib::Server& http = server_.http();
   const char* path = "/nikud/NikudText";
-  http.Post(
-      std::string("/known") + path, [](const httplib::Request& req, httplib::Response& res) {
-        const std::string text = req.get_param_value("text");
-        if (text.empty() || req.get_param_value("isLogged") != "false" ||
-            req.get_header_value("Content-Type").find("application/x-www-form-urlencoded") != 0) {
-          res.status = 400;
-          return;
-        }
-        res.set_content(nikudAnswer(text, text + "\xD6\xB0"), "application/json");
-      });
-  http.Post(std::string("/unknown") + path,
-                [](const httplib::Request& req, httplib::Response& res) {
-                  const std::string text = req.get_param_value("text");
-                  res.set_content(nikudAnswer(text, text), "application/json");
-                });
-  http.Post(std::string("/held") + path,
-                [this](const httplib::Request& req, httplib::Response& res) {
-                  std::unique_lock lock(mutex_);
-                  released_.wait(lock, [this] { return isReleased_; });
-                  const std::string text = req.get_param_value("text");
-                  res.set_content(nikudAnswer(text, text), "application/json");
-                });
-  http.Post(std::string("/odd") + path, [this](const httplib::Request& req, httplib::Response& res) {
+  http.Post(std::string("/known") + path, [](const httplib::Request& req, httplib::Response& res) {
     const std::string text = req.get_param_value("text");
-    std::lock_guard lock(mutex_);
-    res.set_content(nikudAnswer(text, text + "\xD6\xB0", oddFields_), "application/json");
+    if (text.empty() || req.get_param_value("isLogged") != "false" ||
+        req.get_header_value("Content-Type").find("application/x-www-form-urlencoded") != 0) {
+      res.status = 400;
+      return;
+    }
+    res.set_content(nikudAnswer(text, text + "\xD6\xB0"), "application/json");
   });
+  http.Post(std::string("/unknown") + path,
+            [](const httplib::Request& req, httplib::Response& res) {
+              const std::string text = req.get_param_value("text");
+              res.set_content(nikudAnswer(text, text), "application/json");
+            });
+  http.Post(std::string("/held") + path,
+            [this](const httplib::Request& req, httplib::Response& res) {
+              std::unique_lock lock(mutex_);
+              released_.wait(lock, [this] { return isReleased_; });
+              const std::string text = req.get_param_value("text");
+              res.set_content(nikudAnswer(text, text), "application/json");
+            });
+  http.Post(std::string("/odd") + path,
+            [this](const httplib::Request& req, httplib::Response& res) {
+              const std::string text = req.get_param_value("text");
+              std::lock_guard lock(mutex_);
+              res.set_content(nikudAnswer(text, text + "\xD6\xB0", oddFields_), "application/json");
+            });
   http.Post(std::string("/error") + path, [](const httplib::Request&, httplib::Response& res) {
     res.status = 500;
     res.set_content("{\"error\":\"down\"}", "application/json");
   });
-  http.Post(std::string("/malformed") + path,
-                [](const httplib::Request&, httplib::Response& res) {
-                  res.set_content("<html>not json</html>", "text/html");
-                });
-  http.Post(
-      std::string("/badnikud") + path, [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(nlohmann::json{{"nikud", "{\"InputText\": "}}.dump(), "application/json");
-      });
+  http.Post(std::string("/malformed") + path, [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<html>not json</html>", "text/html");
+  });
+  http.Post(std::string("/badnikud") + path, [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(nlohmann::json{{"nikud", "{\"InputText\": "}}.dump(), "application/json");
+  });
   http.Post(std::string("/drop") + path, [](const httplib::Request&, httplib::Response& res) {
     res.set_content_provider(100, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
       sink.write("{\"ni", 4);
@@ -133,6 +131,8 @@ NikudPeer::~NikudPeer() {
   releaseHeld();
 }
 
-std::string NikudPeer::base(const std::string& behaviour) const { return server_.baseUrl() + behaviour; }
+std::string NikudPeer::base(const std::string& behaviour) const {
+  return server_.baseUrl() + behaviour;
+}
 
 }  // namespace tivrel::testing

@@ -40,7 +40,8 @@ class StatsCardGameTest : public GameSceneTest, public ::testing::WithParamInter
   /// The card's five numbers, right to left, as "played/wins/percent/combo/best".
   std::string cardNumbers(const std::string& popupName) const {
     std::string shown;
-    for (const char* name : {"PlayedCount", "WinsCount", "WinPercent", "ComboCount", "BestComboCount"})
+    for (const char* name :
+         {"PlayedCount", "WinsCount", "WinPercent", "ComboCount", "BestComboCount"})
       shown += (shown.empty() ? "" : "/") + cardText(popupName, name);
     return shown;
   }
@@ -53,7 +54,8 @@ class StatsCardGameTest : public GameSceneTest, public ::testing::WithParamInter
   /// The colour of the named bar in the card of the named popup.
   Color barColour(const std::string& popupName, std::size_t row) const {
     Object* bar = Functions::FindChildByName(&popup(popupName), "WinRow_" + std::to_string(row));
-    return bar && bar->getComponent<Image>() ? bar->getComponent<Image>()->color() : Color{0, 0, 0, 0};
+    return bar && bar->getComponent<Image>() ? bar->getComponent<Image>()->color()
+                                             : Color{0, 0, 0, 0};
   }
   Color plainBar() const { return Functions::HexToColor(dark() ? "#4A4A4C" : "#D3D6DA"); }
 };
@@ -132,8 +134,9 @@ TEST_P(StatsCardGameTest, TheCardsPictureShowsTheWonRowsBarInTheInPlaceColour) {
   const std::optional<RgbImage> shot = capture::screen();
   ASSERT_TRUE(shot.has_value());
   const char* folder = std::getenv("TIVREL_SCREENSHOT_DIR");
-  EXPECT_TRUE(capture::writePng(*shot, std::string(folder && *folder ? folder : data_.path().string()) +
-                                           "/GameScene-" + GetParam() + "-stats.png"));
+  EXPECT_TRUE(
+      capture::writePng(*shot, std::string(folder && *folder ? folder : data_.path().string()) +
+                                   "/GameScene-" + GetParam() + "-stats.png"));
 
   // Each bar's colour at its right end (its count sits at the left end), in screen pixels.
   const auto pixel = [&shot](Object& bar) {
@@ -141,10 +144,12 @@ TEST_P(StatsCardGameTest, TheCardsPictureShowsTheWonRowsBarInTheInPlaceColour) {
     const int x = static_cast<int>(corners[2].x) - 3;
     const int y = static_cast<int>((corners[0].y + corners[1].y) / 2);
     const size_t i = (static_cast<size_t>(shot->height - 1 - y) * shot->width + x) * 3;
-    return Color{shot->pixels[i] / 255.0f, shot->pixels[i + 1] / 255.0f, shot->pixels[i + 2] / 255.0f, 1};
+    return Color{shot->pixels[i] / 255.0f, shot->pixels[i + 1] / 255.0f,
+                 shot->pixels[i + 2] / 255.0f, 1};
   };
   const auto near = [](Color a, Color b) {
-    return std::abs(a.r - b.r) < 0.03f && std::abs(a.g - b.g) < 0.03f && std::abs(a.b - b.b) < 0.03f;
+    return std::abs(a.r - b.r) < 0.03f && std::abs(a.g - b.g) < 0.03f &&
+           std::abs(a.b - b.b) < 0.03f;
   };
   Object& card = popup("Win");
   Object* won = Functions::FindChildByName(&card, "WinRow_0");

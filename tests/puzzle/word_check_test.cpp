@@ -44,10 +44,10 @@ TEST_P(WordCheckTest, AnswersWhetherTheServiceVocalisedTheGuess) {
   const CheckCase& c = GetParam();
   openScene();
   const std::string where = c.where;
-  GameHandler::setNikudBaseAddress(where == "service" ? service_->baseUrl()
-                                   : where == "none"  ? std::string()
+  GameHandler::setNikudBaseAddress(where == "service"  ? service_->baseUrl()
+                                   : where == "none"   ? std::string()
                                    : where == "closed" ? closedAddress()
-                                                      : peer_->base(where));
+                                                       : peer_->base(where));
   peer_->holdAnswers();
   GameHandler::setWordCheckTimeout(std::chrono::milliseconds(300));
   const int errorsBefore = log_.count(LogLevel::Error);

@@ -47,8 +47,7 @@ struct GameOpening {
   bool opens;
 };
 
-class GameOpeningTest : public RouterMainTest,
-                        public ::testing::WithParamInterface<GameOpening> {};
+class GameOpeningTest : public RouterMainTest, public ::testing::WithParamInterface<GameOpening> {};
 
 TEST_P(GameOpeningTest, TheGameSceneOpensWithOneClickAtOnceOrAfterAGrantedReward) {
   const GameOpening& c = GetParam();
@@ -98,8 +97,7 @@ struct StoreOpening {
   const char* opened;
 };
 
-class StoreButtonTest : public RouterMainTest,
-                        public ::testing::WithParamInterface<StoreOpening> {
+class StoreButtonTest : public RouterMainTest, public ::testing::WithParamInterface<StoreOpening> {
  protected:
   void TearDown() override {
     RouterMainTest::TearDown();
@@ -139,12 +137,13 @@ TEST_P(StoreButtonTest, HandsTheStoreLinkToTheOpenerAndAsksTheAppToQuit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, StoreButtonTest,
-    ::testing::Values(StoreOpening{"WithAStorePage", "store.example",
-                                   "https://store.example/store/apps/details?id=com.lumetra.tivrel"},
-                      StoreOpening{"WithoutAStorePage", "", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Desktops, StoreButtonTest,
+                         ::testing::Values(
+                             StoreOpening{
+                                 "WithAStorePage", "store.example",
+                                 "https://store.example/store/apps/details?id=com.lumetra.tivrel"},
+                             StoreOpening{"WithoutAStorePage", "", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tivrel::testing

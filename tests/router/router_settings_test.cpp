@@ -38,8 +38,10 @@ TEST_P(SettingsCommandTest, ChangesTheScreenAndAsksForItsClicks) {
   LogLines lines;
   (router().*c.command)();
   colorMode_ = preferences::getString("ColorMode");
-  EXPECT_EQ(lines.starting(LogLevel::Warning, "No effects player named \"SoundHandler\" to play "
-                                              "\"pop\"")
+  EXPECT_EQ(lines
+                .starting(LogLevel::Warning,
+                          "No effects player named \"SoundHandler\" to play "
+                          "\"pop\"")
                 .size(),
             c.clicks);
   EXPECT_EQ(preferences::getInt("muteMusic") == 1, c.mutedAfter);

@@ -70,8 +70,9 @@ TEST_P(SaveActionTest, AValidNameStartsExactlyOneAnonymousSignIn) {
   EXPECT_EQ(anonymousSignIns(), 1u);
   EXPECT_EQ(logs.starting(LogLevel::Info, "[FirebaseSignIn] Attempting to save username: ").size(),
             1u);
-  EXPECT_EQ(logs.starting(LogLevel::Info, "[FirebaseSignIn] Attempting to save username: דניאל1 "
-                                          "with login type: ANONYMOUS")
+  EXPECT_EQ(logs.starting(LogLevel::Info,
+                          "[FirebaseSignIn] Attempting to save username: דניאל1 "
+                          "with login type: ANONYMOUS")
                 .size(),
             1u);
   ASSERT_TRUE(shell->user);
@@ -145,17 +146,18 @@ TEST_P(PopupLookTest, FollowsTheTypedNameInTheTheme) {
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, PopupLookTest,
-    ::testing::Values(
-        PopupLook{"LightValid", "light", "דני", "Images/SplashScreen/Light/saveUsernameButton",
-                  "Images/SplashScreen/Light/enterUsernameGreen"},
-        PopupLook{"LightInvalid", "light", "ד",
-                  "Images/SplashScreen/Light/saveUsernameButtonDisabled",
-                  "Images/SplashScreen/Light/enterUsernameYellow"},
-        PopupLook{"DarkValid", "dark", "דני", "Images/SplashScreen/Dark/saveUsernameButton",
-                  "Images/SplashScreen/Dark/enterUsernameGreen"},
-        PopupLook{"DarkInvalid", "dark", "dani",
-                  "Images/SplashScreen/Light/saveUsernameButtonDisabled",
-                  "Images/SplashScreen/Dark/enterUsernameYellow"}),
+    ::testing::Values(PopupLook{"LightValid", "light", "דני",
+                                "Images/SplashScreen/Light/saveUsernameButton",
+                                "Images/SplashScreen/Light/enterUsernameGreen"},
+                      PopupLook{"LightInvalid", "light", "ד",
+                                "Images/SplashScreen/Light/saveUsernameButtonDisabled",
+                                "Images/SplashScreen/Light/enterUsernameYellow"},
+                      PopupLook{"DarkValid", "dark", "דני",
+                                "Images/SplashScreen/Dark/saveUsernameButton",
+                                "Images/SplashScreen/Dark/enterUsernameGreen"},
+                      PopupLook{"DarkInvalid", "dark", "dani",
+                                "Images/SplashScreen/Light/saveUsernameButtonDisabled",
+                                "Images/SplashScreen/Dark/enterUsernameYellow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

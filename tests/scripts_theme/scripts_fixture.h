@@ -56,9 +56,7 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 
 class ScriptsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    prepareHeadlessGame();
-  }
+  static void SetUpTestSuite() { prepareHeadlessGame(); }
 
   void SetUp() override {
     for (const char* track : {"bg", "game"}) writeWav(soundPath(track), 1.0);

@@ -38,7 +38,8 @@ bool isImplementation(const std::string& path) {
 
 // Every include chain from the files under `folder` (relative to root) that reaches a platform
 // implementation, written "Scripts/A.cpp -> platform/x.h -> platform/desktop/y.h".
-std::vector<std::string> chainsIntoImplementations(const fs::path& root, const std::string& folder) {
+std::vector<std::string> chainsIntoImplementations(const fs::path& root,
+                                                   const std::string& folder) {
   std::vector<std::string> chains;
   std::map<std::string, std::string> reachedFrom;  // file -> the chain that first reached it
   std::vector<std::string> pending;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "tests/desktop/temp_dir.h"
 #include "server/server.h"
 #include "server/storage/storage.h"
+#include "tests/desktop/temp_dir.h"
 
 namespace tivrel::server::testing {
 

@@ -233,8 +233,8 @@ TEST(BadInputFuzz, RandomFramingsAreAnsweredOrClosedAndChangeNothing) {
   ASSERT_TRUE(server.start());
   const std::string before = snapshot(database.sqliteFile());
   const std::vector<std::string> paths = {"/v1/documents/users/x", "/v1/documents/statistics/d",
-                                          "/v1/accounts/refresh", "/v1/files/Profiles/x",
-                                          "/nikud/NikudText", "/v1/health"};
+                                          "/v1/accounts/refresh",  "/v1/files/Profiles/x",
+                                          "/nikud/NikudText",      "/v1/health"};
   const std::vector<std::string> methods = {"GET", "PUT", "PATCH", "POST"};
   Fuzzer fuzz(20261225);
   resetPeakMemory();

@@ -114,9 +114,9 @@ TEST(CommandLine, FilesTheServerMakesAreOnlyItsOwn) {
   TempDir dir;
   const auto data = dir.path() / "made" / "data";
   const std::string dataArgument = data.string();
-  const char* const arguments[] = {TIVREL_SERVER_COMMAND, "serve",        "--listen",
-                                   "127.0.0.1:0",         "--data-dir",   dataArgument.c_str(),
-                                   nullptr};
+  const char* const arguments[] = {
+      TIVREL_SERVER_COMMAND, "serve", "--listen", "127.0.0.1:0", "--data-dir",
+      dataArgument.c_str(),  nullptr};
   pid_t server = 0;
   ASSERT_EQ(posix_spawn(&server, TIVREL_SERVER_COMMAND, nullptr, nullptr,
                         const_cast<char* const*>(arguments), environ),

@@ -197,8 +197,9 @@ TEST_P(DocumentRoutesTest, IncrementsAndCreatesAreHeldToTheSizeLimitToo) {
   EXPECT_EQ(database().open()->get("users", uid_), full);
   const Json over = {{"ab", full["a"]}};
   const std::string admin = server().adminToken();
-  EXPECT_EQ(send("POST", "/v1/documents/big/one/create", Json{{"fields", over}}.dump(), admin).first,
-            413);
+  EXPECT_EQ(
+      send("POST", "/v1/documents/big/one/create", Json{{"fields", over}}.dump(), admin).first,
+      413);
   EXPECT_FALSE(database().open()->get("big", "one"));
 }
 

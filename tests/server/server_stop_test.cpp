@@ -33,8 +33,7 @@ TEST(ServerStop, EndsOpenConnectionsInsteadOfWaitingOutTheirKeepAlive) {
     ASSERT_TRUE(connection.connected());
     if (c.askFirst) {
       ASSERT_TRUE(connection.send("GET /nothing HTTP/1.1\r\nHost: test\r\n\r\n"));
-      ASSERT_GT(RawConnection::status(connection.read(seconds(5), "\r\n\r\n")), 0)
-          << "the answer";
+      ASSERT_GT(RawConnection::status(connection.read(seconds(5), "\r\n\r\n")), 0) << "the answer";
     }
     const auto start = steady_clock::now();
     server.stop();

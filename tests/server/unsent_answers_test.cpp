@@ -33,7 +33,7 @@ TEST(UnsentAnswers, AreHeldOnlyUpToTheLimitPerAddress) {
   });
   http::TransportLimits limits;
   limits.unsentBytesPerAddress = 2 * kAnswerBytes;  // two answers held for one address
-  limits.idleTime = minutes(1);                      // only the limit ends a connection soon
+  limits.idleTime = minutes(1);                     // only the limit ends a connection soon
   http::HttpServer server(std::move(router), limits, 4);
   ASSERT_TRUE(server.listen("127.0.0.1", 0));
 
@@ -52,8 +52,8 @@ TEST(UnsentAnswers, AreHeldOnlyUpToTheLimitPerAddress) {
     std::this_thread::sleep_for(milliseconds(20));
   ASSERT_EQ(asked, kNeverReading);
   std::size_t open = server.openConnections();
-  for (const auto end = steady_clock::now() + seconds(10);
-       open > 2 && steady_clock::now() < end; open = server.openConnections())
+  for (const auto end = steady_clock::now() + seconds(10); open > 2 && steady_clock::now() < end;
+       open = server.openConnections())
     std::this_thread::sleep_for(milliseconds(20));
   EXPECT_LE(open, 2u) << "connections still holding unsent answers";
 

@@ -9,9 +9,7 @@
 namespace tivrel::server::testing {
 namespace {
 
-MessageHub::Timing fastTiming() {
-  return {std::chrono::milliseconds(100)};
-}
+MessageHub::Timing fastTiming() { return {std::chrono::milliseconds(100)}; }
 
 }  // namespace
 

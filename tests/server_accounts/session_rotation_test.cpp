@@ -129,7 +129,8 @@ TEST_P(SessionRotation, SignOutEndsEveryTokenOfTheSession) {
 // several instances of the service): every one is answered with a working successor.
 TEST_P(SessionRotation, RenewalsOfOneTokenAtOnceAllSucceed) {
   std::vector<std::unique_ptr<RunningServer>> others;
-  if (GetParam() == Backend::Postgres) others.push_back(std::make_unique<RunningServer>(database()));
+  if (GetParam() == Backend::Postgres)
+    others.push_back(std::make_unique<RunningServer>(database()));
   std::vector<const RunningServer*> instances{server.get()};
   for (const auto& other : others) instances.push_back(other.get());
 

@@ -80,8 +80,7 @@ TEST_P(ReduceMotionSwitchTest, EachClickTurnsTheStoredChoiceOverInBothThemes) {
   click("ReduceMotionSwitch");
   changeTheme();
   EXPECT_EQ(spriteOf("ReduceMotionSwitch"), std::string("Images/SettingsScene/") +
-                                                (folder == "Dark" ? "Light" : "Dark") +
-                                                "/switchOn")
+                                                (folder == "Dark" ? "Light" : "Dark") + "/switchOn")
       << "the other theme's switch shows the choice too";
 }
 

@@ -138,11 +138,12 @@ TEST_P(BoardSharePalettes, ThePictureShowsTheBoxesInThePlayersPalette) {
 INSTANTIATE_TEST_SUITE_P(
     Palettes, BoardSharePalettes,
     ::testing::Values(
-        PaletteShare{"NeverChosen", nullptr, {"#30B800", "#807E89", "#FFB800", "#807E89", "#FFB800"}},
-        PaletteShare{"Standard", "standard",
-                     {"#30B800", "#807E89", "#FFB800", "#807E89", "#FFB800"}},
-        PaletteShare{"ColorBlind", "colorBlind",
-                     {"#E69F00", "#807E89", "#56B4E9", "#807E89", "#56B4E9"}}),
+        PaletteShare{
+            "NeverChosen", nullptr, {"#30B800", "#807E89", "#FFB800", "#807E89", "#FFB800"}},
+        PaletteShare{
+            "Standard", "standard", {"#30B800", "#807E89", "#FFB800", "#807E89", "#FFB800"}},
+        PaletteShare{
+            "ColorBlind", "colorBlind", {"#E69F00", "#807E89", "#56B4E9", "#807E89", "#56B4E9"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardShareTest, TwoSharesInARowWriteTheOneFileAndTheSecondHandsOverTheNewPicture) {

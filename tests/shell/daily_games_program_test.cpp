@@ -38,11 +38,11 @@ TEST_P(DayChangeTest, ANewDayStartsUnderTheOpenGameScreen) {
   quit(*game);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Days, DayChangeTest,
-    ::testing::Values(DayCase{"TheNextDayKeepsTheCombo", "wait 130", "1/1"},
-                      DayCase{"ASkippedDayResetsTheCombo", "clock 2025-03-11T21:00:30Z", "1/0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Days, DayChangeTest,
+                         ::testing::Values(DayCase{"TheNextDayKeepsTheCombo", "wait 130", "1/1"},
+                                           DayCase{"ASkippedDayResetsTheCombo",
+                                                   "clock 2025-03-11T21:00:30Z", "1/0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DailyGamesProgramTest, TheAdGameOpensOnlyAfterARewardedAdvertisementWatchedToTheEnd) {
   const server::WordPair words = todaysWords();

@@ -78,10 +78,10 @@ TEST_P(StoredDayTest, OnlyADayAfterTheStoredOneStartsFreshGames) {
   signIn();
   shell->user->comboCount = 3;
   shell->user->games.solo.GameStatus = GameStatus::WIN;
-  const std::string stored =
-      c.daysFromToday
-          ? Functions::GetCurrentFormattedDate("dd/MM/yyyy", testStartTime() + days{*c.daysFromToday})
-          : "not a day";
+  const std::string stored = c.daysFromToday
+                                 ? Functions::GetCurrentFormattedDate(
+                                       "dd/MM/yyyy", testStartTime() + days{*c.daysFromToday})
+                                 : "not a day";
   shell->user->games.Date = stored;
   engine.step();
   engine.step();

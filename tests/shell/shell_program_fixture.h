@@ -18,9 +18,9 @@ class ShellProgramTest : public ::testing::Test {
   /// entries if given.
   std::unique_ptr<Program> start(const std::vector<std::string>& moreArgs = {},
                                  const std::vector<std::string>& moreEnv = {}) {
-    std::vector<std::string> args{"--headless",  "--drive",        "-",      "--data-dir",
-                                  dataDir(),     "--resources",    TIVREL_RESOURCES,
-                                  "--size",      "270x585"};
+    std::vector<std::string> args{"--headless",     "--drive", "-",
+                                  "--data-dir",     dataDir(), "--resources",
+                                  TIVREL_RESOURCES, "--size",  "270x585"};
     args.insert(args.end(), moreArgs.begin(), moreArgs.end());
     std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
     env.insert(env.end(), moreEnv.begin(), moreEnv.end());

@@ -8,8 +8,8 @@
 
 #include "Scripts/MusicHandler.h"
 #include "app/game_setup.h"
-#include "platform/desktop/google_signin/desktop_google_signin.h"
 #include "platform/app_info.h"
+#include "platform/desktop/google_signin/desktop_google_signin.h"
 #include "platform/preferences.h"
 #include "platform/resources.h"
 #include "tests/shell/shell_fixture.h"
@@ -170,8 +170,9 @@ TEST_P(CancelButtonTest, GivesUpTheBrowserAndBringsTheSignInButtonsBack) {
   EXPECT_EQ(
       logs.starting(LogLevel::Info, "[AppHandler] The player cancelled the Google sign-in").size(),
       1u);
-  EXPECT_EQ(logs.starting(LogLevel::Error, "Google Sign-In failed: Google sign-in was cancelled: "
-                                           "the player cancelled it")
+  EXPECT_EQ(logs.starting(LogLevel::Error,
+                          "Google Sign-In failed: Google sign-in was cancelled: "
+                          "the player cancelled it")
                 .size(),
             1u);
 }
@@ -197,9 +198,11 @@ TEST_F(UnfinishedGoogleSignInTest, TheGuestButtonCancelsTheBrowserAndSignsTheGue
   EXPECT_EQ(shell->user->loginType, loginType::ANONYMOUS);
   EXPECT_EQ(shell->user->username, "שירה");
   EXPECT_EQ(shell->GetSavedLogin()->loginType, static_cast<std::int32_t>(loginType::ANONYMOUS));
-  EXPECT_TRUE(logs.starting(LogLevel::Warning, "[AppHandler] A sign-in is already running").empty());
-  EXPECT_EQ(logs.starting(LogLevel::Error, "Google Sign-In failed: Google sign-in was cancelled: "
-                                           "the ANONYMOUS sign-in was chosen instead")
+  EXPECT_TRUE(
+      logs.starting(LogLevel::Warning, "[AppHandler] A sign-in is already running").empty());
+  EXPECT_EQ(logs.starting(LogLevel::Error,
+                          "Google Sign-In failed: Google sign-in was cancelled: "
+                          "the ANONYMOUS sign-in was chosen instead")
                 .size(),
             1u);
 }

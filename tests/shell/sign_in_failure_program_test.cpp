@@ -40,13 +40,12 @@ TEST_P(SignInFailureTest, SaysWhyOnTheSignInScreenUntilTheNextSignIn) {
   quit(*game);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Providers, SignInFailureTest,
-    ::testing::Values(FailedSignIn{"GoogleNotConfigured", "GoogleSignInButton",
-                                   "בגרסה הזו אי אפשר להתחבר עם גוגל"},
-                      FailedSignIn{"AppleNotHere", "AppleSignInButton",
-                                   "בגרסה הזו אי אפשר להתחבר עם אפל"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Providers, SignInFailureTest,
+                         ::testing::Values(FailedSignIn{"GoogleNotConfigured", "GoogleSignInButton",
+                                                        "בגרסה הזו אי אפשר להתחבר עם גוגל"},
+                                           FailedSignIn{"AppleNotHere", "AppleSignInButton",
+                                                        "בגרסה הזו אי אפשר להתחבר עם אפל"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tivrel::testing

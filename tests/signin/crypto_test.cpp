@@ -1,9 +1,9 @@
 // Random bytes, SHA-256 and the shared pseudo-random generator.
+#include "platform/crypto.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "platform/crypto.h"
 
 namespace tivrel::crypto {
 namespace {
@@ -79,7 +79,8 @@ TEST(PseudoRandom, GeneratorsStartFromTheSameDefaultSeed) {
 TEST(PseudoRandom, TheSharedGeneratorIsOneObjectThatKeepsItsState) {
   EXPECT_EQ(&sharedRandom(), &sharedRandom());
   PseudoRandom snapshot = sharedRandom();
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(sharedRandom().uniformInt(0, 1 << 30), snapshot.uniformInt(0, 1 << 30));
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(sharedRandom().uniformInt(0, 1 << 30), snapshot.uniformInt(0, 1 << 30));
 }
 
 }  // namespace

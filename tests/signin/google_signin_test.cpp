@@ -107,7 +107,8 @@ class GoogleSignInFlow : public ::testing::Test {
     return signIn;
   }
 
-  static constexpr const char* kClientId = "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.example";
+  static constexpr const char* kClientId =
+      "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.example";
   const LocalIdentityProvider::Account account{"1078", "Dana Levi", "dana@example.com",
                                                "https://pictures.example/dana.png"};
   LocalIdentityProvider provider{kClientId, account};
@@ -147,7 +148,8 @@ TEST_F(GoogleSignInFlow, AsksForAnIdTokenWithFreshPkceStateAndNonce) {
   EXPECT_EQ(first.at("code_challenge_method"), "S256");
   EXPECT_GE(firstVerifier.size(), 43u);
   EXPECT_LE(firstVerifier.size(), 128u);
-  EXPECT_EQ(firstVerifier.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~"),
+  EXPECT_EQ(firstVerifier.find_first_not_of(
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~"),
             std::string::npos);
   for (const char* fresh : {"state", "nonce", "code_challenge", "redirect_uri"}) {
     EXPECT_FALSE(first.at(fresh).empty()) << fresh;
@@ -160,7 +162,8 @@ TEST_F(GoogleSignInFlow, TheLoopbackTakesOneCallbackAndThenStopsListening) {
   auto signIn = client(TestBrowser::Mode::Follow, config());
   ASSERT_TRUE(testing::awaitTask(signIn->signIn()).ok());
   const std::string redirectUri = provider.lastAuthorization().at("redirect_uri");
-  EXPECT_FALSE(visit(redirectUri + "?code=again&state=" + provider.lastAuthorization().at("state")).reached);
+  EXPECT_FALSE(
+      visit(redirectUri + "?code=again&state=" + provider.lastAuthorization().at("state")).reached);
 }
 
 TEST_F(GoogleSignInFlow, FailuresCompleteWithTheirReasonAndKeepNoAccount) {
@@ -174,16 +177,18 @@ TEST_F(GoogleSignInFlow, FailuresCompleteWithTheirReasonAndKeepNoAccount) {
     const char* page;
   };
   const Case cases[] = {
-      {"state mismatch", Behaviour::RedirectForged, TestBrowser::Mode::Follow, errors::kStateMismatch, "",
-       "did not complete"},
-      {"access denied", Behaviour::Deny, TestBrowser::Mode::Follow, errors::kDenied, "access_denied",
-       "did not complete"},
-      {"token endpoint 500", Behaviour::FailToken, TestBrowser::Mode::Follow, errors::kTokenExchangeFailed,
-       "HTTP 500", "close this window"},
+      {"state mismatch", Behaviour::RedirectForged, TestBrowser::Mode::Follow,
+       errors::kStateMismatch, "", "did not complete"},
+      {"access denied", Behaviour::Deny, TestBrowser::Mode::Follow, errors::kDenied,
+       "access_denied", "did not complete"},
+      {"token endpoint 500", Behaviour::FailToken, TestBrowser::Mode::Follow,
+       errors::kTokenExchangeFailed, "HTTP 500", "close this window"},
       {"token for another sign-in", Behaviour::WrongNonce, TestBrowser::Mode::Follow,
        errors::kTokenExchangeFailed, "another sign-in", "close this window"},
-      {"user never finishes", Behaviour::Grant, TestBrowser::Mode::Ignore, errors::kCancelled, "", nullptr},
-      {"no browser", Behaviour::Grant, TestBrowser::Mode::Unavailable, errors::kCancelled, "browser", nullptr},
+      {"user never finishes", Behaviour::Grant, TestBrowser::Mode::Ignore, errors::kCancelled, "",
+       nullptr},
+      {"no browser", Behaviour::Grant, TestBrowser::Mode::Unavailable, errors::kCancelled,
+       "browser", nullptr},
   };
   for (const auto& c : cases) {
     provider.setBehaviour(c.behaviour);
@@ -194,8 +199,10 @@ TEST_F(GoogleSignInFlow, FailuresCompleteWithTheirReasonAndKeepNoAccount) {
     const auto result = testing::awaitTask(signIn->signIn());
 
     ASSERT_FALSE(result.ok()) << c.name;
-    EXPECT_EQ(result.error().message.rfind(c.expected, 0), 0u) << c.name << ": " << result.error().message;
-    EXPECT_NE(result.error().message.find(c.detail), std::string::npos) << c.name << ": " << result.error().message;
+    EXPECT_EQ(result.error().message.rfind(c.expected, 0), 0u)
+        << c.name << ": " << result.error().message;
+    EXPECT_NE(result.error().message.find(c.detail), std::string::npos)
+        << c.name << ": " << result.error().message;
     EXPECT_FALSE(signIn->currentAccount()) << c.name;
     if (c.page) {
       EXPECT_NE(browser.pageOfVisit(visitsBefore + 1).body.find(c.page), std::string::npos)
@@ -219,7 +226,8 @@ TEST_F(GoogleSignInFlow, CancelEndsTheWaitForTheBrowserAndClosesTheLoopbackAtOnc
   const auto result = testing::awaitTask(underWay);
 
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, std::string(errors::kCancelled) + ": another sign-in was chosen");
+  EXPECT_EQ(result.error().message,
+            std::string(errors::kCancelled) + ": another sign-in was chosen");
   EXPECT_FALSE(signIn->currentAccount());
   EXPECT_FALSE(signIn->cancel("again")) << "the cancelled sign-in no longer waits";
   EXPECT_EQ(provider.verifiedExchanges(), 0);

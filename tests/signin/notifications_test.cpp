@@ -14,7 +14,8 @@ namespace {
 
 using tivrel::testing::LogCapture;
 
-const NotificationChannel kReminders{"reminders", "Daily Reminder", "Daily reminder for new words to guess",
+const NotificationChannel kReminders{"reminders", "Daily Reminder",
+                                     "Daily reminder for new words to guess",
                                      NotificationImportance::Default};
 
 // A session without a message bus: no bus address, no display to start one from, and a

@@ -21,10 +21,12 @@ TEST(Utf16Length, CountsCodeUnitsNotBytes) {
       {"abc", 3},
       {"שלום", 4},
       {"אבג123", 6},
-      {"\xF0\x9F\x98\x80", 2},      // one code point above U+FFFF: a surrogate pair
-      {"א\xF0\x9F\x98\x80" "1", 4},
-      {"\xFF\xFE", 2},              // bytes that start nothing: one replacement each
-      {"\xD7", 1},                  // a sequence cut short
+      {"\xF0\x9F\x98\x80", 2},  // one code point above U+FFFF: a surrogate pair
+      {"א\xF0\x9F\x98\x80"
+       "1",
+       4},
+      {"\xFF\xFE", 2},  // bytes that start nothing: one replacement each
+      {"\xD7", 1},      // a sequence cut short
   };
   for (const auto& c : cases) EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
 }
@@ -39,7 +41,9 @@ TEST(Utf8Characters, SplitsATextIntoItsCharacters) {
       {"שלום", {"ש", "ל", "ו", "ם"}},
       {"a1ץ", {"a", "1", "ץ"}},
       {"\xF0\x9F\x99\x82x", {"\xF0\x9F\x99\x82", "x"}},
-      {"\x80" "a", {"\x80", "a"}},
+      {"\x80"
+       "a",
+       {"\x80", "a"}},
   };
   for (const Case& c : cases) EXPECT_EQ(utf8Characters(c.text), c.characters) << c.text;
 }
@@ -51,9 +55,11 @@ TEST(DecodeUtf8, ReplacesEveryByteOfAnInvalidSequence) {
   };
   const Case cases[] = {
       {"a\xD7\x90", U"a\u05D0"},
-      {"\xC0\x80", U"\uFFFD\uFFFD"},          // an over-long form of U+0000
+      {"\xC0\x80", U"\uFFFD\uFFFD"},            // an over-long form of U+0000
       {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a UTF-16 surrogate
-      {"\xD7" "a", U"\uFFFDa"},                 // a lead byte without its continuation
+      {"\xD7"
+       "a",
+       U"\uFFFDa"},                                       // a lead byte without its continuation
       {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(decodeUtf8(c.bytes), c.points);
@@ -65,20 +71,16 @@ TEST(MatchesCharacterClass, AcceptsHebrewLettersAndDigitsOnly) {
     bool matches;
   };
   const Case cases[] = {
-      {"אב", true},
-      {"דניאל2024", true},
-      {"1234567890", true},
-      {"ךםןףץ", true},          // final forms
-      {"את", true},             // the ends of the range
-      {"", false},
-      {"dana", false},
-      {"דנה לוי", false},       // a space
-      {"דָנה", false},          // a vowel point
-      {"דנה-לוי", false},       // punctuation
-      {"\xD7\x8F", false},      // U+05CF, just below alef
-      {"\xD7\xAB", false},      // U+05EB, just after tav
-      {"אב\xFF", false},        // invalid UTF-8
-      {"٣", false},             // a digit of another script
+      {"אב", true},        {"דניאל2024", true}, {"1234567890", true},
+      {"ךםןףץ", true},                                               // final forms
+      {"את", true},                                                  // the ends of the range
+      {"", false},         {"dana", false},     {"דנה לוי", false},  // a space
+      {"דָנה", false},                                                // a vowel point
+      {"דנה-לוי", false},                                            // punctuation
+      {"\xD7\x8F", false},                                           // U+05CF, just below alef
+      {"\xD7\xAB", false},                                           // U+05EB, just after tav
+      {"אב\xFF", false},                                             // invalid UTF-8
+      {"٣", false},                                                  // a digit of another script
   };
   for (const auto& c : cases) EXPECT_EQ(hebrewLettersAndDigits(c.text), c.matches) << c.text;
 }

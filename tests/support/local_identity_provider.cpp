@@ -40,8 +40,8 @@ std::string fromBase64Url(std::string text) {
 std::string sha256Bytes(std::string_view text) {
   std::string digest(EVP_MAX_MD_SIZE, '\0');
   unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), reinterpret_cast<unsigned char*>(digest.data()), &length, EVP_sha256(),
-             nullptr);
+  EVP_Digest(text.data(), text.size(), reinterpret_cast<unsigned char*>(digest.data()), &length,
+             EVP_sha256(), nullptr);
   digest.resize(length);
   return digest;
 }
@@ -54,14 +54,17 @@ std::string randomText(std::size_t bytes) {
   return base64Url(raw);
 }
 
-std::map<std::string, std::string> fieldsOf(const httplib::Params& params) { return {params.begin(), params.end()}; }
+std::map<std::string, std::string> fieldsOf(const httplib::Params& params) {
+  return {params.begin(), params.end()};
+}
 
 std::string withQuery(const std::string& uri, const httplib::Params& query) {
   return uri + "?" + httplib::detail::params_to_query_str(query);
 }
 
 long long nowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -77,22 +80,24 @@ struct LocalIdentityProvider::Key {
   }
 
   std::string sign(std::string_view input) const {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                    EVP_MD_CTX_free);
     std::size_t length = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(input.data());
     if (EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, rsa.get()) != 1 ||
         EVP_DigestSign(context.get(), nullptr, &length, data, input.size()) != 1)
       throw std::runtime_error("cannot sign the ID token");
     std::string signature(length, '\0');
-    if (EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, data,
-                       input.size()) != 1)
+    if (EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
+                       data, input.size()) != 1)
       throw std::runtime_error("cannot sign the ID token");
     signature.resize(length);
     return signature;
   }
 
   bool verify(std::string_view input, const std::string& signature) const {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                    EVP_MD_CTX_free);
     return EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, rsa.get()) == 1 &&
            EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
                             signature.size(), reinterpret_cast<const unsigned char*>(input.data()),
@@ -108,7 +113,8 @@ struct LocalIdentityProvider::Key {
   /// One of the key's RSA numbers, base64url-encoded as a JWK writes it.
   std::string number(const char* name) const {
     BIGNUM* value = nullptr;
-    if (EVP_PKEY_get_bn_param(rsa.get(), name, &value) != 1) throw std::runtime_error("no RSA parameter");
+    if (EVP_PKEY_get_bn_param(rsa.get(), name, &value) != 1)
+      throw std::runtime_error("no RSA parameter");
     std::string bytes(static_cast<std::size_t>(BN_num_bytes(value)), '\0');
     BN_bn2bin(value, reinterpret_cast<unsigned char*>(bytes.data()));
     BN_free(value);
@@ -123,7 +129,8 @@ LocalIdentityProvider::LocalIdentityProvider(std::string clientId, Account accou
       keyId_(randomText(6)) {
   auto& http = server_.http();
   http.Get("/certs", [this](const httplib::Request&, httplib::Response& r) { publishKeys(r); });
-  http.Get("/authorize", [this](const httplib::Request& q, httplib::Response& r) { authorize(q, r); });
+  http.Get("/authorize",
+           [this](const httplib::Request& q, httplib::Response& r) { authorize(q, r); });
   http.Post("/token", [this](const httplib::Request& q, httplib::Response& r) { exchange(q, r); });
   server_.start();
 }
@@ -131,7 +138,9 @@ LocalIdentityProvider::LocalIdentityProvider(std::string clientId, Account accou
 LocalIdentityProvider::~LocalIdentityProvider() = default;
 
 std::string LocalIdentityProvider::keysUrl() const { return server_.baseUrl() + "/certs"; }
-std::string LocalIdentityProvider::authorizationEndpoint() const { return server_.baseUrl() + "/authorize"; }
+std::string LocalIdentityProvider::authorizationEndpoint() const {
+  return server_.baseUrl() + "/authorize";
+}
 std::string LocalIdentityProvider::tokenEndpoint() const { return server_.baseUrl() + "/token"; }
 
 std::string LocalIdentityProvider::idToken(const nlohmann::json& claims) const {
@@ -141,7 +150,8 @@ std::string LocalIdentityProvider::idToken(const nlohmann::json& claims) const {
 
 std::string LocalIdentityProvider::makeIdToken(const nlohmann::json& claims) const {
   const long long now = nowSeconds();
-  nlohmann::json payload = {{"iss", kIssuer}, {"aud", clientId_}, {"iat", now}, {"exp", now + 3600}};
+  nlohmann::json payload = {
+      {"iss", kIssuer}, {"aud", clientId_}, {"iat", now}, {"exp", now + 3600}};
   payload.update(claims);
   return key_->jws({{"alg", "RS256"}, {"kid", keyId_}, {"typ", "JWT"}}, payload);
 }
@@ -162,9 +172,11 @@ nlohmann::json LocalIdentityProvider::verifiedClaims(const std::string& token) c
   const auto firstDot = token.find('.');
   if (lastDot == std::string::npos || firstDot == lastDot) return nullptr;
   std::lock_guard lock(mutex_);
-  if (!key_->verify(std::string_view(token).substr(0, lastDot), fromBase64Url(token.substr(lastDot + 1))))
+  if (!key_->verify(std::string_view(token).substr(0, lastDot),
+                    fromBase64Url(token.substr(lastDot + 1))))
     return nullptr;
-  return nlohmann::json::parse(fromBase64Url(token.substr(firstDot + 1, lastDot - firstDot - 1)), nullptr, false);
+  return nlohmann::json::parse(fromBase64Url(token.substr(firstDot + 1, lastDot - firstDot - 1)),
+                               nullptr, false);
 }
 
 std::string LocalIdentityProvider::keyId() const {
@@ -223,11 +235,13 @@ void LocalIdentityProvider::publishKeys(httplib::Response& response) {
   response.set_content(jwks.dump(), "application/json");
 }
 
-void LocalIdentityProvider::authorize(const httplib::Request& request, httplib::Response& response) {
+void LocalIdentityProvider::authorize(const httplib::Request& request,
+                                      httplib::Response& response) {
   std::lock_guard lock(mutex_);
   lastAuthorization_ = fieldsOf(request.params);
   const std::string redirectUri = request.get_param_value("redirect_uri");
-  if (request.get_param_value("client_id") != clientId_ || request.get_param_value("response_type") != "code" ||
+  if (request.get_param_value("client_id") != clientId_ ||
+      request.get_param_value("response_type") != "code" ||
       request.get_param_value("code_challenge_method") != "S256" ||
       redirectUri.rfind("http://127.0.0.1:", 0) != 0) {
     response.status = 400;
@@ -239,7 +253,8 @@ void LocalIdentityProvider::authorize(const httplib::Request& request, httplib::
     return;
   }
   const std::string code = randomText(18);
-  grants_[code] = {request.get_param_value("code_challenge"), redirectUri, request.get_param_value("nonce")};
+  grants_[code] = {request.get_param_value("code_challenge"), redirectUri,
+                   request.get_param_value("nonce")};
   const std::string sentState = behaviour_ == Behaviour::RedirectForged ? "forged" + state : state;
   response.set_redirect(withQuery(redirectUri, {{"code", code}, {"state", sentState}}));
 }
@@ -248,10 +263,11 @@ void LocalIdentityProvider::exchange(const httplib::Request& request, httplib::R
   std::lock_guard lock(mutex_);
   lastTokenRequest_ = fieldsOf(request.params);
   const auto grant = grants_.find(request.get_param_value("code"));
-  const bool valid = grant != grants_.end() && request.get_param_value("grant_type") == "authorization_code" &&
-                     request.get_param_value("client_id") == clientId_ &&
-                     request.get_param_value("redirect_uri") == grant->second.redirectUri &&
-                     base64Url(sha256Bytes(request.get_param_value("code_verifier"))) == grant->second.challenge;
+  const bool valid =
+      grant != grants_.end() && request.get_param_value("grant_type") == "authorization_code" &&
+      request.get_param_value("client_id") == clientId_ &&
+      request.get_param_value("redirect_uri") == grant->second.redirectUri &&
+      base64Url(sha256Bytes(request.get_param_value("code_verifier"))) == grant->second.challenge;
   if (!valid) {
     response.status = 400;
     response.set_content(R"({"error":"invalid_grant"})", "application/json");
@@ -265,13 +281,16 @@ void LocalIdentityProvider::exchange(const httplib::Request& request, httplib::R
     response.set_content(R"({"error":"server_error"})", "application/json");
     return;
   }
-  lastIdToken_ = makeIdToken({{"sub", account_.subject},
-                              {"name", account_.name},
-                              {"email", account_.email},
-                              {"picture", account_.picture},
-                              {"nonce", behaviour_ == Behaviour::WrongNonce ? "other" + nonce : nonce}});
-  const nlohmann::json answer = {
-      {"access_token", randomText(18)}, {"token_type", "Bearer"}, {"expires_in", 3599}, {"id_token", lastIdToken_}};
+  lastIdToken_ =
+      makeIdToken({{"sub", account_.subject},
+                   {"name", account_.name},
+                   {"email", account_.email},
+                   {"picture", account_.picture},
+                   {"nonce", behaviour_ == Behaviour::WrongNonce ? "other" + nonce : nonce}});
+  const nlohmann::json answer = {{"access_token", randomText(18)},
+                                 {"token_type", "Bearer"},
+                                 {"expires_in", 3599},
+                                 {"id_token", lastIdToken_}};
   response.set_content(answer.dump(), "application/json");
 }
 

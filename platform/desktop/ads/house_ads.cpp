@@ -19,8 +19,11 @@ void reportFailure(const std::shared_ptr<FullScreenAd>& ad, AdError error) {
 
 void HouseShowing::present(const std::shared_ptr<FullScreenAd>& ad, std::function<void()> onWatched,
                            std::function<void(bool watched)> onClosed) {
-  if (!canShow()) return reportFailure(ad, houseError(kNotLoaded, "the advertisement was already shown or destroyed"));
-  if (!Engine::exists()) return reportFailure(ad, houseError(kNoScreen, "no screen to show the advertisement on"));
+  if (!canShow())
+    return reportFailure(
+        ad, houseError(kNotLoaded, "the advertisement was already shown or destroyed"));
+  if (!Engine::exists())
+    return reportFailure(ad, houseError(kNoScreen, "no screen to show the advertisement on"));
   if (overlayOnScreen())
     return reportFailure(ad, houseError(kAnotherAdShowing, "another advertisement is on screen"));
   shown_ = true;

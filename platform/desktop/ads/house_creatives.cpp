@@ -9,7 +9,8 @@ AdError houseError(ErrorCode code, std::string message) { return {code, std::mov
 
 std::optional<AdError> checkCreative(const std::string& sprite) {
   if (resources::find(sprite)) return std::nullopt;
-  return houseError(kCreativeMissing, "house advertisement creative \"" + sprite + "\" cannot be read");
+  return houseError(kCreativeMissing,
+                    "house advertisement creative \"" + sprite + "\" cannot be read");
 }
 
 void deliver(std::function<void()> callback) { mainthread::post(std::move(callback)); }

@@ -9,9 +9,9 @@
 
 #include "platform/desktop/app_info/network_interfaces.h"
 #include "platform/desktop/app_info/network_watch.h"
+#include "platform/desktop/app_info/reachability_override.h"
 #include "platform/desktop/app_info/url_opening.h"
 #include "platform/engine/engine_core.h"
-#include "platform/desktop/app_info/reachability_override.h"
 #include "platform/log.h"
 #include "platform/task.h"
 

@@ -27,7 +27,8 @@ std::vector<NetworkInterface> machineInterfaces() {
   std::vector<NetworkInterface> list;
   ifaddrs* head = nullptr;
   if (getifaddrs(&head) != 0) {
-    log::warning(std::string("[AppInfo] network interfaces cannot be read: ") + std::strerror(errno));
+    log::warning(std::string("[AppInfo] network interfaces cannot be read: ") +
+                 std::strerror(errno));
     return list;
   }
   for (const ifaddrs* a = head; a; a = a->ifa_next) {

@@ -21,7 +21,8 @@ Task<int> launchProgram(const std::vector<std::string>& argv) {
     return Task<int>::fromError(argv.front() + " cannot be started: " + std::strerror(failure));
   return runInBackground([pid]() -> Result<int> {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return Error{std::string("waiting failed: ") + std::strerror(errno)};
+    if (waitpid(pid, &status, 0) != pid)
+      return Error{std::string("waiting failed: ") + std::strerror(errno)};
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return Error{"ended by signal " + std::to_string(WTERMSIG(status))};
   });

@@ -22,12 +22,14 @@ std::string& storeWebHost() {
 }
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
 bool printable(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c > 0x20 && c != 0x7f; });
+  return std::all_of(text.begin(), text.end(),
+                     [](unsigned char c) { return c > 0x20 && c != 0x7f; });
 }
 
 bool isAppId(std::string_view id) {
@@ -37,10 +39,12 @@ bool isAppId(std::string_view id) {
 }
 
 Result<std::string> storePageFor(const std::string& url) {
-  if (url.rfind(kStoreLinkPrefix, 0) != 0 || !isAppId(std::string_view(url).substr(kStoreLinkPrefix.size())))
+  if (url.rfind(kStoreLinkPrefix, 0) != 0 ||
+      !isAppId(std::string_view(url).substr(kStoreLinkPrefix.size())))
     return Error{"not a store link to an app's page: " + url};
   if (storeWebHost().empty()) return Error{"no store web page is set for " + url};
-  return "https://" + storeWebHost() + "/store/apps/details?id=" + url.substr(kStoreLinkPrefix.size());
+  return "https://" + storeWebHost() +
+         "/store/apps/details?id=" + url.substr(kStoreLinkPrefix.size());
 }
 
 }  // namespace
@@ -53,7 +57,8 @@ Result<std::string> desktopAddressFor(const std::string& url) {
   if (!printable(url)) return Error{"a URL with spaces or control characters is not opened"};
   const size_t separator = url.find("://");
   const std::string scheme = lower(url.substr(0, separator));
-  if (separator == std::string::npos || (scheme != "http" && scheme != "https" && scheme != "market"))
+  if (separator == std::string::npos ||
+      (scheme != "http" && scheme != "https" && scheme != "market"))
     return Error{"only http, https and market links are opened: " + url};
   if (scheme == "market") return storePageFor(url);
   const size_t hostStart = separator + 3;

@@ -1,6 +1,6 @@
-#include "platform/crypto.h"
-
 #include <cstdint>
+
+#include "platform/crypto.h"
 
 namespace tivrel::crypto {
 namespace {

@@ -59,7 +59,8 @@ std::u32string decodeUtf8(std::string_view utf8) {
       valid = (next & 0xC0) == 0x80;
       point = (point << 6) | (next & 0x3F);
     }
-    valid = valid && point >= lead.minimum && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
+    valid =
+        valid && point >= lead.minimum && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
     if (!valid) {
       out.push_back(kReplacement);
       ++i;
@@ -77,11 +78,14 @@ std::size_t utf16Length(std::string_view utf8) {
   return units;
 }
 
-bool matchesCharacterClass(std::string_view utf8, std::initializer_list<CodePointRange> characterClass) {
+bool matchesCharacterClass(std::string_view utf8,
+                           std::initializer_list<CodePointRange> characterClass) {
   const auto points = decodeUtf8(utf8);
   return !points.empty() && std::all_of(points.begin(), points.end(), [&](char32_t point) {
     return std::any_of(characterClass.begin(), characterClass.end(),
-                       [point](const CodePointRange& range) { return point >= range.first && point <= range.last; });
+                       [point](const CodePointRange& range) {
+                         return point >= range.first && point <= range.last;
+                       });
   });
 }
 

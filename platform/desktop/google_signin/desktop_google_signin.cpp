@@ -11,17 +11,20 @@ namespace {
 using Session = DesktopGoogleSignIn::Session;
 
 // Shows the sign-in page off the main thread; a page that cannot be shown ends the wait.
-void showSignInPage(const UrlOpener& opener, std::string url, std::weak_ptr<LoopbackReceiver> receiver) {
+void showSignInPage(const UrlOpener& opener, std::string url,
+                    std::weak_ptr<LoopbackReceiver> receiver) {
   workers::submit([opener, url = std::move(url), receiver = std::move(receiver)] {
     if (opener(url)) return;
-    if (const auto waiting = receiver.lock()) waiting->abandon(std::string(google_signin_errors::kCancelled) +
-                                                               ": the browser could not be opened");
+    if (const auto waiting = receiver.lock())
+      waiting->abandon(std::string(google_signin_errors::kCancelled) +
+                       ": the browser could not be opened");
   });
 }
 
 // One sign-in from the browser to the ID token. Arguments are copies: the coroutine outlives
 // the call that started it.
-Task<GoogleAccount> runSignIn(GoogleSignInConfig config, UrlOpener opener, std::shared_ptr<Session> session) {
+Task<GoogleAccount> runSignIn(GoogleSignInConfig config, UrlOpener opener,
+                              std::shared_ptr<Session> session) {
   const unsigned signOutsAtStart = session->signOuts;
   const std::string state = randomUrlSafe(24);
   const std::string nonce = randomUrlSafe(24);
@@ -33,23 +36,31 @@ Task<GoogleAccount> runSignIn(GoogleSignInConfig config, UrlOpener opener, std::
   std::erase_if(session->waiting, [](const auto& held) { return held.expired(); });
   session->waiting.push_back(receiver);
   const std::string redirectUri = receiver->redirectUri();
-  const AuthorizationRequest request{config.authorizationEndpoint, config.clientId, redirectUri, state, nonce,
-                                     codeChallengeOf(verifier)};
+  const AuthorizationRequest request{
+      config.authorizationEndpoint, config.clientId, redirectUri, state, nonce,
+      codeChallengeOf(verifier)};
   showSignInPage(opener, authorizationUrl(request), receiver);
   const auto code = co_await receiver->code();
   receiver.reset();
   if (!code) co_return code.error();
 
   // Started before the co_await: g++ 12 rejects braced literals inside a co_await expression.
-  auto exchange = http::postForm(config.tokenEndpoint,
-                                 tokenRequestFields(code.value(), verifier, redirectUri, config.clientId),
-                                 {{"Accept", "application/json"}});
+  auto exchange =
+      http::postForm(config.tokenEndpoint,
+                     tokenRequestFields(code.value(), verifier, redirectUri, config.clientId),
+                     {{"Accept", "application/json"}});
   const auto answer = co_await exchange;
-  if (!answer) co_return Error{std::string(google_signin_errors::kTokenExchangeFailed) + answer.error().message};
+  if (!answer)
+    co_return Error{std::string(google_signin_errors::kTokenExchangeFailed) +
+                    answer.error().message};
   auto idToken = idTokenFromAnswer(answer.value());
-  if (!idToken) co_return Error{std::string(google_signin_errors::kTokenExchangeFailed) + idToken.error().message};
+  if (!idToken)
+    co_return Error{std::string(google_signin_errors::kTokenExchangeFailed) +
+                    idToken.error().message};
   auto account = accountFromIdToken(std::move(idToken).value(), nonce, config.issuer);
-  if (!account) co_return Error{std::string(google_signin_errors::kTokenExchangeFailed) + account.error().message};
+  if (!account)
+    co_return Error{std::string(google_signin_errors::kTokenExchangeFailed) +
+                    account.error().message};
   if (session->signOuts == signOutsAtStart) session->account = account.value();
   co_return account;
 }
@@ -61,7 +72,8 @@ DesktopGoogleSignIn::DesktopGoogleSignIn(UrlOpener opener) : opener_(std::move(o
 void DesktopGoogleSignIn::configure(GoogleSignInConfig config) { config_ = std::move(config); }
 
 Task<GoogleAccount> DesktopGoogleSignIn::signIn() {
-  if (config_.clientId.empty()) return Task<GoogleAccount>::fromError(std::string(google_signin_errors::kNotConfigured));
+  if (config_.clientId.empty())
+    return Task<GoogleAccount>::fromError(std::string(google_signin_errors::kNotConfigured));
   return runSignIn(config_, opener_, session_);
 }
 
@@ -74,11 +86,14 @@ bool DesktopGoogleSignIn::cancel(std::string_view reason) {
   bool cancelled = false;
   for (const auto& held : session_->waiting)
     if (const auto receiver = held.lock())
-      cancelled = receiver->abandon(std::string(google_signin_errors::kCancelled) + ": " + std::string(reason)) ||
+      cancelled = receiver->abandon(std::string(google_signin_errors::kCancelled) + ": " +
+                                    std::string(reason)) ||
                   cancelled;
   return cancelled;
 }
 
-std::optional<GoogleAccount> DesktopGoogleSignIn::currentAccount() const { return session_->account; }
+std::optional<GoogleAccount> DesktopGoogleSignIn::currentAccount() const {
+  return session_->account;
+}
 
 }  // namespace tivrel::desktop

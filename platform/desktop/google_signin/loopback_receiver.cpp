@@ -19,9 +19,10 @@ constexpr const char* kFinishedPage =
 
 }  // namespace
 
-Result<std::shared_ptr<LoopbackReceiver>> LoopbackReceiver::start(std::string expectedState,
-                                                                   std::chrono::milliseconds timeout) {
-  std::shared_ptr<LoopbackReceiver> receiver(new LoopbackReceiver(std::move(expectedState), timeout));
+Result<std::shared_ptr<LoopbackReceiver>> LoopbackReceiver::start(
+    std::string expectedState, std::chrono::milliseconds timeout) {
+  std::shared_ptr<LoopbackReceiver> receiver(
+      new LoopbackReceiver(std::move(expectedState), timeout));
   if (receiver->port_ <= 0) return Error{"no loopback port could be opened for the sign-in"};
   return receiver;
 }
@@ -75,7 +76,9 @@ LoopbackReceiver::~LoopbackReceiver() {
   if (watchdog_.joinable()) watchdog_.join();
 }
 
-std::string LoopbackReceiver::redirectUri() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string LoopbackReceiver::redirectUri() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
 
 bool LoopbackReceiver::abandon(std::string message) {
   const bool ended = settle(Error{std::move(message)});

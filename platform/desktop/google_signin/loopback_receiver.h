@@ -23,7 +23,7 @@ class LoopbackReceiver {
  public:
   /// Listens for the callback of the sign-in with this state; fails when no port can be opened.
   static Result<std::shared_ptr<LoopbackReceiver>> start(std::string expectedState,
-                                                          std::chrono::milliseconds timeout);
+                                                         std::chrono::milliseconds timeout);
   ~LoopbackReceiver();
   LoopbackReceiver(const LoopbackReceiver&) = delete;
   LoopbackReceiver& operator=(const LoopbackReceiver&) = delete;

@@ -26,7 +26,9 @@ std::string randomUrlSafe(std::size_t byteCount) {
 
 std::string newCodeVerifier() { return randomUrlSafe(48); }
 
-std::string codeChallengeOf(std::string_view verifier) { return crypto::base64UrlEncode(asText(crypto::sha256(verifier))); }
+std::string codeChallengeOf(std::string_view verifier) {
+  return crypto::base64UrlEncode(asText(crypto::sha256(verifier)));
+}
 
 std::string authorizationUrl(const AuthorizationRequest& request) {
   const char separator = request.endpoint.find('?') == std::string::npos ? '?' : '&';
@@ -55,7 +57,8 @@ std::vector<std::pair<std::string, std::string>> tokenRequestFields(const std::s
 Result<std::string> idTokenFromAnswer(const http::Response& answer) {
   if (!answer.ok()) {
     const std::string code = oauthErrorCode(answer.body);
-    return Error{"the token endpoint answered " + answer.statusText() + (code.empty() ? "" : " (" + code + ")")};
+    return Error{"the token endpoint answered " + answer.statusText() +
+                 (code.empty() ? "" : " (" + code + ")")};
   }
   const auto json = nlohmann::json::parse(answer.body, nullptr, false);
   if (!json.is_object() || !json.contains("id_token") || !json["id_token"].is_string() ||

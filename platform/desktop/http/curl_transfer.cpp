@@ -33,8 +33,10 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
   if (line.rfind("HTTP/", 0) == 0) {
     out->headers.clear();
     const auto codeStart = line.find(' ');
-    const auto reasonStart = codeStart == std::string_view::npos ? codeStart : line.find(' ', codeStart + 1);
-    out->reason = reasonStart == std::string_view::npos ? "" : trimmed(line.substr(reasonStart + 1));
+    const auto reasonStart =
+        codeStart == std::string_view::npos ? codeStart : line.find(' ', codeStart + 1);
+    out->reason =
+        reasonStart == std::string_view::npos ? "" : trimmed(line.substr(reasonStart + 1));
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     out->headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
   }
@@ -53,14 +55,16 @@ size_t onBodyPiece(char* data, size_t size, size_t count, void* user) {
 }
 
 // Sets what every transfer needs: method, URL, body, headers and limits.
-void configure(CURL* curl, const Request& request, const detail::HeaderList& headers, char* errorText) {
+void configure(CURL* curl, const Request& request, const detail::HeaderList& headers,
+               char* errorText) {
   detail::trackSockets(curl);
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "tivrel");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeouts.connect.count()));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(request.timeouts.connect.count()));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeouts.total.count()));
   if (request.method == Method::Get) {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -87,7 +91,8 @@ Result<Response> perform(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBodyPiece);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
   const CURLcode code = curl_easy_perform(curl);
-  if (collected.tooLarge) return Error{"answer larger than " + std::to_string(kMaxBodyBytes >> 20) + " MiB"};
+  if (collected.tooLarge)
+    return Error{"answer larger than " + std::to_string(kMaxBodyBytes >> 20) + " MiB"};
   if (code != CURLE_OK) return Error{detail::transferError(code, errorText)};
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -105,7 +110,8 @@ size_t onStreamPiece(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<StreamState*>(user);
   long status = 0;
   curl_easy_getinfo(state->curl, CURLINFO_RESPONSE_CODE, &status);
-  if (status < 200 || status >= 300) return size * count;  // an error answer's body is not the stream
+  if (status < 200 || status >= 300)
+    return size * count;  // an error answer's body is not the stream
   if (!state->onData(std::string_view(data, size * count))) {
     state->stoppedByCaller = true;
     return 0;
@@ -130,7 +136,8 @@ Task<Response> send(Request request) {
   return runInBackground([request = std::move(request)] { return perform(request); });
 }
 
-Result<int> receiveStream(const Request& request, const std::function<bool(std::string_view)>& onData) {
+Result<int> receiveStream(const Request& request,
+                          const std::function<bool(std::string_view)>& onData) {
   if (auto invalid = invalidRequest(request)) return Error{*invalid};
   detail::OwnedHandle handle;
   CURL* curl = handle.get();

@@ -10,7 +10,8 @@ namespace {
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;
@@ -68,21 +69,30 @@ Task<Response> get(std::string url, Headers headers) {
 
 Task<Response> download(std::string url) { return get(std::move(url)); }
 
-Task<Response> postForm(std::string url, const std::vector<std::pair<std::string, std::string>>& fields,
+Task<Response> postForm(std::string url,
+                        const std::vector<std::pair<std::string, std::string>>& fields,
                         Headers headers, Timeouts timeouts) {
-  return send(Request{Method::Post, std::move(url),
-                      with(std::move(headers), "Content-Type", "application/x-www-form-urlencoded; charset=utf-8"),
-                      formEncode(fields), timeouts});
+  return send(Request{
+      Method::Post, std::move(url),
+      with(std::move(headers), "Content-Type", "application/x-www-form-urlencoded; charset=utf-8"),
+      formEncode(fields), timeouts});
 }
 
 Task<Response> sendJson(Method method, std::string url, std::string json, Headers headers) {
-  return send(Request{method, std::move(url), with(std::move(headers), "Content-Type", "application/json"),
-                      std::move(json), {}});
+  return send(Request{method,
+                      std::move(url),
+                      with(std::move(headers), "Content-Type", "application/json"),
+                      std::move(json),
+                      {}});
 }
 
-Task<Response> putBytes(std::string url, std::string bytes, std::string contentType, Headers headers) {
-  return send(Request{Method::Put, std::move(url), with(std::move(headers), "Content-Type", std::move(contentType)),
-                      std::move(bytes), {}});
+Task<Response> putBytes(std::string url, std::string bytes, std::string contentType,
+                        Headers headers) {
+  return send(Request{Method::Put,
+                      std::move(url),
+                      with(std::move(headers), "Content-Type", std::move(contentType)),
+                      std::move(bytes),
+                      {}});
 }
 
 }  // namespace tivrel::http

@@ -25,7 +25,9 @@ std::string takeMessage(const NotifyLibrary& notify, GError* error) {
 
 DesktopNotifications::DesktopNotifications(std::string appName) : appName_(std::move(appName)) {}
 
-void DesktopNotifications::registerChannel(const NotificationChannel& channel) { channels_.add(channel); }
+void DesktopNotifications::registerChannel(const NotificationChannel& channel) {
+  channels_.add(channel);
+}
 
 void DesktopNotifications::show(const Notification& notification) {
   const auto channel = channels_.find(notification.channelId);

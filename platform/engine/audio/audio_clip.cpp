@@ -47,9 +47,7 @@ std::shared_ptr<const AudioClip> load(const std::string& resourcePath, const std
 AudioClip::AudioClip(std::string p, Mix_Chunk* c, double s)
     : path(std::move(p)), chunk(c), seconds(s) {}
 
-AudioClip::~AudioClip() {
-  audiodevice::freeChunk(chunk);
-}
+AudioClip::~AudioClip() { audiodevice::freeChunk(chunk); }
 
 // Cached by the file found, so a different resources folder gets its own clips.
 std::shared_ptr<const AudioClip> loadClip(const std::string& resourcePath) {

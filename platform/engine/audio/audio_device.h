@@ -1,6 +1,6 @@
 #pragma once
-// The one audio output: SDL2_mixer loaded and opened on first use, with voices that belong to whoever
-// started them. When no device can be opened the game goes on silently: every call still
+// The one audio output: SDL2_mixer loaded and opened on first use, with voices that belong to
+// whoever started them. When no device can be opened the game goes on silently: every call still
 // succeeds and the callers keep the same state.
 #include <cstdint>
 #include <string>

@@ -175,7 +175,8 @@ void Renderer::drawLabel(const Label& label, const PixelBox& box, const ShownTra
   if (label.text().empty() || a <= 0) return;
   const Picture text = texts_.get(label.shownText(), styleOf(label, box.w));
   if (!text.texture) return;
-  const SDL_FRect rect = toSdl(shown.apply(placeText(label, box, float(text.width), float(text.height))));
+  const SDL_FRect rect =
+      toSdl(shown.apply(placeText(label, box, float(text.width), float(text.height))));
   if (rect.w <= 0 || rect.h <= 0) return;
   settleClear(false);
   drawPicture(text, rect, c, a);

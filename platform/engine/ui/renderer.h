@@ -30,7 +30,9 @@ struct PixelBox {
 /// shown scales and offsets, composed down the tree).
 struct ShownTransform {
   float sx = 1, sy = 1, tx = 0, ty = 0;
-  PixelBox apply(const PixelBox& b) const { return {b.x * sx + tx, b.y * sy + ty, b.w * sx, b.h * sy}; }
+  PixelBox apply(const PixelBox& b) const {
+    return {b.x * sx + tx, b.y * sy + ty, b.w * sx, b.h * sy};
+  }
 };
 
 class Renderer {

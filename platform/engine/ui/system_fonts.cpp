@@ -32,5 +32,4 @@ std::optional<std::string> systemFontFile(bool bold) {
   return file;
 }
 
-
 }  // namespace tivrel::ui

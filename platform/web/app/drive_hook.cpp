@@ -75,7 +75,8 @@ std::string answerText(const std::optional<driver::Answer>& answer) {
 // `until` the driver itself should refuse).
 std::optional<std::pair<std::string, double>> untilArgs(const std::string& line) {
   const std::string trimmed = driver::trim(line);
-  if (trimmed.rfind("until", 0) != 0 || trimmed.size() <= 5 || !std::isspace(static_cast<unsigned char>(trimmed[5])))
+  if (trimmed.rfind("until", 0) != 0 || trimmed.size() <= 5 ||
+      !std::isspace(static_cast<unsigned char>(trimmed[5])))
     return std::nullopt;
   std::string args = driver::trim(trimmed.substr(5));
   double limit = kDefaultUntilSeconds;
@@ -99,7 +100,8 @@ bool runOnce(Command& command) {
   // The driver's own `until`, with no time of its own: it answers at once, "ok" once the
   // object is there (after the frame that shows it), "timeout" while it is not.
   const auto answer = d.execute("until " + command.untilName + " 0");
-  const bool timedOut = answer && !answer->lines.empty() && answer->lines.front().rfind("timeout ", 0) == 0;
+  const bool timedOut =
+      answer && !answer->lines.empty() && answer->lines.front().rfind("timeout ", 0) == 0;
   if (timedOut && pageSeconds() < command.untilDeadline) return false;
   tivrel_drive_answer(command.id, answerText(answer).c_str());
   return true;

@@ -67,7 +67,8 @@ struct WebGame {
   std::unique_ptr<driver::Driver> driver;
 };
 
-void configureBackend(WebGame& game, const std::string& serviceUrl, const std::string& googleClientId) {
+void configureBackend(WebGame& game, const std::string& serviceUrl,
+                      const std::string& googleClientId) {
   BackendConfig backend;
   backend.database = &game.cloud->database();
   backend.auth = &game.cloud->auth();
@@ -106,7 +107,8 @@ bool start(WebGame& game) {
     log::error("[App] the game cannot draw on this page (no WebGL)");
     return false;
   }
-  if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(window, pageWidth, pageHeight);
+  if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+    SDL_SetWindowSize(window, pageWidth, pageHeight);
   const std::string service = taken(tivrel_page_origin());
   log::info("[App] services at " + service);
   game.cloud = std::make_unique<cloud::CloudServices>(cloud::ServiceEndpoint{service, {}},
@@ -117,7 +119,8 @@ bool start(WebGame& game) {
   game.clock = clock.get();
   game.engine = std::make_unique<Engine>(std::move(clock));
   game.engine->setFrameStages(game.display.get());
-  game.driver = std::make_unique<driver::Driver>(driver::Game{*game.engine, *game.display, *game.clock});
+  game.driver =
+      std::make_unique<driver::Driver>(driver::Game{*game.engine, *game.display, *game.clock});
 
   app::registerComponentTypes();
   app::prepareEngine(*game.engine);

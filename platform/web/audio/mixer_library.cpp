@@ -4,10 +4,10 @@
 namespace tivrel::audio {
 
 const MixerLibrary* mixerLibrary(std::string&) {
-  static const MixerLibrary linked{&Mix_OpenAudio,   &Mix_CloseAudio,  &Mix_QuerySpec,
-                                   &Mix_AllocateChannels, &Mix_LoadWAV, &Mix_FreeChunk,
-                                   &Mix_PlayChannel, &Mix_Playing,     &Mix_HaltChannel,
-                                   &Mix_Pause,       &Mix_Resume,      &Mix_Volume};
+  static const MixerLibrary linked{
+      &Mix_OpenAudio,   &Mix_CloseAudio, &Mix_QuerySpec,   &Mix_AllocateChannels,
+      &Mix_LoadWAV,     &Mix_FreeChunk,  &Mix_PlayChannel, &Mix_Playing,
+      &Mix_HaltChannel, &Mix_Pause,      &Mix_Resume,      &Mix_Volume};
   return &linked;
 }
 

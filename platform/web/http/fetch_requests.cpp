@@ -122,7 +122,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tivrel_fetch_done(int id, int status, const
     response.body.assign(reinterpret_cast<const char*>(body), static_cast<size_t>(size));
     result = std::move(response);
   }
-  mainthread::post([promise, result = std::move(result)]() mutable { promise.complete(std::move(result)); });
+  mainthread::post(
+      [promise, result = std::move(result)]() mutable { promise.complete(std::move(result)); });
 }
 
 Task<Response> send(Request request) {

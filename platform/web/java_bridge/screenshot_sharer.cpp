@@ -60,8 +60,8 @@ class ScreenshotSharerClass : public DesktopClass {
     std::ifstream in(imagePath, std::ios::binary);
     if (!in) throw JavaError(where + ": no picture file at " + imagePath);
     const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    tivrel_share_png(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()),
-                     args[3].asString().c_str());
+    tivrel_share_png(reinterpret_cast<const unsigned char*>(png.data()),
+                     static_cast<int>(png.size()), args[3].asString().c_str());
     log::info("[ScreenshotSharer] Shared " + imagePath + " with the text: " + args[3].asString());
     return {};
   }

@@ -1,8 +1,9 @@
 // The phone's UI thread in the browser: the page has one thread, so posted functions run from
 // the main-thread queue, one after another, after the code that posted them.
+#include "platform/desktop/java_bridge/ui_thread.h"
+
 #include <exception>
 
-#include "platform/desktop/java_bridge/ui_thread.h"
 #include "platform/java_bridge.h"
 #include "platform/log.h"
 #include "platform/task.h"

@@ -1,12 +1,13 @@
 // The push-message client in the browser: the page's EventSource keeps the service's message
 // stream open and opens it again after a loss by itself (sending the last event's id), so no
 // thread and no pause of our own are needed. Each "notification" event goes to the main thread.
+#include "platform/cloud/cloud_push.h"
+
 #include <emscripten.h>
 
 #include <functional>
 #include <map>
 
-#include "platform/cloud/cloud_push.h"
 #include "platform/log.h"
 
 namespace tivrel::cloud {
@@ -85,8 +86,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tivrel_stream_event(int id, int kind, const
   auto found = cloud::streams().find(id);
   if (found == cloud::streams().end()) return;
   switch (kind) {
-    case 0: log::info("Push messages: connected"); break;
-    case 1: log::warning(std::string("Push messages: connection lost: ") + data); break;
-    default: found->second.deliver(data); break;
+    case 0:
+      log::info("Push messages: connected");
+      break;
+    case 1:
+      log::warning(std::string("Push messages: connection lost: ") + data);
+      break;
+    default:
+      found->second.deliver(data);
+      break;
   }
 }

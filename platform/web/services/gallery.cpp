@@ -1,6 +1,8 @@
 // The gallery in the browser: a file input for one image; the chosen file is copied into the
 // page's memory file system and its path handed to the callback. Reading the player's files
 // needs no permission beyond the choice itself.
+#include "platform/gallery.h"
+
 #include <emscripten.h>
 
 #include <cctype>
@@ -8,7 +10,6 @@
 #include <map>
 #include <mutex>
 
-#include "platform/gallery.h"
 #include "platform/log.h"
 #include "platform/task.h"
 
@@ -62,7 +63,8 @@ std::string safeExtension(const std::string& name) {
 
 class FileInputPicker : public Picker {
  public:
-  Permission pickImage(PickedImage callback, const std::string&, const std::string& mimeType) override {
+  Permission pickImage(PickedImage callback, const std::string&,
+                       const std::string& mimeType) override {
     static int lastId = 0;
     const int id = ++lastId;
     waiting()[id] = std::move(callback);
@@ -106,8 +108,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tivrel_gallery_picked(int id, const unsigne
     const std::string file = "/tmp/picked-" + std::to_string(id) + gallery::safeExtension(name);
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes), size);
-    if (out) path = file;
-    else log::warning("[Gallery] could not keep the chosen picture");
+    if (out)
+      path = file;
+    else
+      log::warning("[Gallery] could not keep the chosen picture");
   }
   mainthread::post([callback = std::move(callback), path] { callback(path); });
 }

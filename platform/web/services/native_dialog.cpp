@@ -1,11 +1,11 @@
 // The native dialog in the browser: the page's own alert (one button) or confirm (two or
 // three: OK answers the first button, Cancel the last). Both block the page until answered,
 // which a dialog may do.
+#include "platform/native_dialog.h"
+
 #include <emscripten.h>
 
 #include <mutex>
-
-#include "platform/native_dialog.h"
 
 namespace tivrel::nativedialog {
 namespace {

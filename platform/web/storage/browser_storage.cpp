@@ -80,7 +80,8 @@ std::vector<std::string> keysWithPrefix(const std::string& prefix) {
   char* joined = tivrel_storage_keys(prefix.c_str());
   if (!joined) return keys;
   // Keys are separated by zero bytes, which UTF-8 keeps as they are.
-  for (const char* key = joined; *key; key += std::string_view(key).size() + 1) keys.emplace_back(key);
+  for (const char* key = joined; *key; key += std::string_view(key).size() + 1)
+    keys.emplace_back(key);
   std::free(joined);
   return keys;
 }

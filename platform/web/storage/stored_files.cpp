@@ -1,6 +1,8 @@
 // The data folder's files in the browser: each file is kept in local storage under
 // "tivrel.file:<path>" and mirrored in the page's memory file system, where the game reads it.
 // A write is one storage call, so it is atomic: a refused write keeps the old content in both.
+#include "platform/web/storage/stored_files.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -8,7 +10,6 @@
 #include "platform/desktop/preferences/atomic_file.h"
 #include "platform/log.h"
 #include "platform/web/storage/browser_storage.h"
-#include "platform/web/storage/stored_files.h"
 
 namespace tivrel {
 namespace {
@@ -51,7 +52,8 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
     log::error("[Storage] could not write " + path + ": the browser refused to store it");
     return false;
   }
-  if (!writeMirror(path, content)) log::warning("[Storage] could not mirror " + path + " in memory");
+  if (!writeMirror(path, content))
+    log::warning("[Storage] could not mirror " + path + " in memory");
   return true;
 }
 
