@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev libboost1.81-dev libpqxx-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   libnotify-dev
-  fonts-dejavu-core hspell sox xvfb xauth
+  fonts-dejavu-core hspell sox xvfb xauth clang-format nodejs chromium
 )
 
 missing=()
