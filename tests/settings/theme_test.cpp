@@ -25,6 +25,21 @@ TEST_F(SettingsScreenTest, SwitchingTwiceEachWayPadsEachThemeOnlyAtItsFirstShowi
   EXPECT_TRUE(settings().didAdjustSafeArea.at("Dark"));
 }
 
+// Every setting and both account buttons stay above the advertising banner, in both themes:
+// the screen does not scroll, so a control under the banner cannot be reached.
+class BannerClearanceTest : public SettingsScreenTest,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BannerClearanceTest, EveryControlLiesAboveTheBanner) {
+  openSettings(GetParam());
+  const float bannerTop = shown("BannerSpace").rect().worldCorners()[1].y;
+  for (const char* name : {"PaletteSwitch", "LogoutButton", "DeleteAccountButton"})
+    EXPECT_GE(shown(name).rect().worldCorners()[0].y, bannerTop) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, BannerClearanceTest, ::testing::Values("light", "dark"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(SettingsScreenTest, TheTypedNameFollowsIntoTheOtherTheme) {
   openSettings("light");
   usernameField().setText("נועה");
