@@ -6,6 +6,7 @@
 
 #include "Scripts/Functions.h"
 #include "Scripts/MainHandler.h"
+#include "Scripts/StatusColors.h"
 #include "Scripts/User.h"
 #include "platform/ui.h"
 
@@ -27,7 +28,6 @@ constexpr float kNextWordTop = 896, kNextWordHeight = 44;
 constexpr float kNextWordTimeTop = 940, kNextWordTimeHeight = 60;
 
 // Count labels on the in-place colour are dark, as the board's letters are.
-const Color kOnHighlight{0.102f, 0.102f, 0.106f, 1};
 
 struct Tile {
   const char* valueName;
@@ -173,8 +173,8 @@ float StatsCard::barShare(std::int32_t wins, std::int32_t most) {
 }
 
 Color StatsCard::barColour(bool highlighted) const {
-  // The in-place result colour marks the current game's bar.
-  return highlighted ? Functions::HexToColor("#30B800FF") : barColor;
+  // The in-place result colour, in the player's palette, marks the current game's bar.
+  return highlighted ? statusColor(LetterResult::InPlace) : barColor;
 }
 
 void StatsCard::show(const Numbers& numbers) {
@@ -199,7 +199,7 @@ void StatsCard::show(const Numbers& numbers) {
     if (Image* image = bar->getComponent<Image>()) image->setColor(barColour(highlighted));
     if (Label* count = bar->getComponentInChildren<Label>(true)) {
       count->setText(std::to_string(numbers.winsByRow[row]));
-      count->setColor(highlighted ? kOnHighlight : textColor);
+      count->setColor(highlighted ? statusInk(LetterResult::InPlace) : textColor);
     }
   }
   setText(card, "WinsWithoutRow",

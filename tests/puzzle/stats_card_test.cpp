@@ -7,6 +7,7 @@
 
 #include "Scripts/Functions.h"
 #include "Scripts/StatsCard.h"
+#include "Scripts/StatusColors.h"
 #include "platform/capture.h"
 #include "tests/puzzle/game_scene_fixture.h"
 
@@ -84,6 +85,17 @@ TEST_P(StatsCardGameTest, AWinOnTheSecondRowIsCountedAndItsBarMarked) {
       << "the win without a row is told: " << cardText("Win", "WinsWithoutRow");
   for (std::size_t row = 0; row < PlayRecord::kWinRows; ++row)
     EXPECT_EQ(barColour("Win", row), row == 1 ? kInPlace : plainBar()) << "bar " << row;
+}
+
+// The current game's bar takes the in-place colour of the player's palette.
+TEST_P(StatsCardGameTest, TheMarkedBarFollowsTheColourBlindPalette) {
+  setPalette(Palette::ColorBlind);
+  openScene(GetParam());
+  type(kSolo);
+  enterAndWait();
+  runFor(1.1);
+  EXPECT_EQ(barColour("Win", 0), Functions::HexToColor("#E69F00"));
+  EXPECT_EQ(barColour("Win", 1), plainBar());
 }
 
 TEST_P(StatsCardGameTest, ALossCountsAPlayedGameAndTwoMoreTriesWonCountTheWinOnly) {
