@@ -4,7 +4,9 @@
 // (app/driver/README.md). A new player signs up, wins today's word, watches the rewarded
 // advertisement, plays the second word to its end and reveals it, reloads the page and is
 // still signed in with the day kept, then goes offline and sees the no-internet dialog.
-// Screenshots along the way are saved and checked on their pixels.
+// Screenshots along the way are saved and checked on their pixels. The page's own dialogs
+// (the rating request) are answered as a player would. Each case has its time, each command
+// its wait: a failure names the command, the last answers, the dialogs and a screenshot.
 // Skipped (77) when there is no web build (tools/build-web.sh makes build-web/tivrel.wasm)
 // or no Chromium.
 // usage: node game_journeys.mjs --server TIVREL_SERVER --repo REPOSITORY --out FOLDER
@@ -29,7 +31,9 @@ mkdirSync(out, { recursive: true });
 
 const NEUTRAL = '#FFFFFFFF';
 const IN_PLACE = '#30B800FF';
-const HOOK_WAIT_MS = 120000;
+// Every command has an answer within this, beyond the seconds an `until` is given.
+const ANSWER_WAIT_MS = 15000;
+const LOAD_WAIT_MS = 60000;
 
 const server = await ServerProcess.start(serverProgram, web);
 const browser = await Browser.launch(chromium);
@@ -47,16 +51,57 @@ const misses = readFileSync(join(repo, 'resources/Words/words.txt'), 'utf8').spl
   .map((line) => line.trim()).filter((word) => word && word !== words.solo && word !== words.ad)
   .slice(0, 6);
 
+// What bounds the run: the case's own time (set as each case starts), the last answers (told
+// when a case fails), and the command the page left unanswered: the page is stuck then, and
+// every command after it fails at once until the game is opened again.
+const run = { deadline: Infinity, answers: [], stuckAt: null };
+const caseTime = (seconds, body) => async () => {
+  run.deadline = Date.now() + seconds * 1000;
+  await body();
+};
+// The seconds an `until NAME [S]` may wait in the page.
+const untilSeconds = (line) => {
+  const match = /^until\s+\S.*?(?:\s+(\d+(?:\.\d+)?))?$/.exec(line.trim());
+  return match ? Number(match[1] ?? 10) : 0;
+};
+
 // The hook's answer to a line, without the line end that closes it.
-const ask = async (line) => (await page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`,
-  HOOK_WAIT_MS)).replace(/\n$/, '');
+async function ask(line) {
+  if (run.stuckAt !== null) throw new Error(`not sent: the page left "${run.stuckAt}" unanswered`);
+  const left = run.deadline - Date.now();
+  if (left <= 0) throw new Error(`the case ran out of time before "${line}"`);
+  const wait = Math.min(untilSeconds(line) * 1000 + ANSWER_WAIT_MS, left);
+  let answer;
+  try {
+    answer = (await page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, wait))
+      .replace(/\n$/, '');
+  } catch (failure) {
+    if (/no answer within/.test(failure.message)) run.stuckAt = line;
+    throw new Error(`"${line}" had no answer: ${failure.message}`);
+  }
+  run.answers = [...run.answers, `${line} => ${JSON.stringify(answer)}`].slice(-8);
+  return answer;
+}
 async function expectAnswer(line, answer = 'ok') {
   assert.equal(await ask(line), answer, line);
 }
 async function openTheGame() {
+  run.stuckAt = null;
   await page.goto(`${server.url}/`);
-  await page.waitFor("typeof window.tivrel?.drive === 'function'", "the game's test hook",
-    HOOK_WAIT_MS);
+  await page.waitFor("typeof window.tivrel?.drive === 'function' && !document.getElementById('status')",
+    'the game to start', Math.min(LOAD_WAIT_MS, run.deadline - Date.now()));
+}
+// What a failed case leaves to read: the last answers, the page's dialogs and console, and a
+// screenshot of the page as it was.
+async function describeFailure(name) {
+  const file = join(out, `failed-${name.replace(/[^a-z0-9]+/gi, '-').toLowerCase()}.png`);
+  const shot = await page.screenshot(file, 5000).then(() => file, (failure) => failure.message);
+  return [
+    'last answers:', ...run.answers.map((line) => `  ${line}`),
+    'dialogs:', ...page.dialogs.map(({ type, message }) => `  ${type}: ${JSON.stringify(message)}`),
+    'console:', ...page.consoleLines.slice(-8).map((line) => `  ${line}`),
+    `screenshot: ${shot}`,
+  ].join('\n');
 }
 async function waitForButtons() {
   for (let i = 0; i < 600 && (await ask('active Loader')) === 'true'; i++) await ask('wait 0.1');
@@ -96,7 +141,7 @@ const DIMMED_WHITE = rgb('#7F7F7F');  // the light background under the dialog's
 const failed = await runCases('web game', [
   {
     name: 'a new player signs up with a Hebrew name and reaches the main screen',
-    run: async () => {
+    run: caseTime(45, async () => {
       await openTheGame();
       await expectAnswer('until AnonymousSignInButton 60');
       await waitForButtons();
@@ -111,11 +156,11 @@ const failed = await runCases('web game', [
       const main = await screenshot('journey-main');
       assert.ok(shareOf(main, WHITE) > 0.3, 'the light theme fills the screen');
       assert.ok(shareOf(main, GREEN) > 0.005, 'the green new-game button shows');
-    },
+    }),
   },
   {
     name: "today's word is won",
-    run: async () => {
+    run: caseTime(25, async () => {
       await expectAnswer('click NewGameButton');
       await expectAnswer('until EnterKey');
       await typeWord(words.solo, 0);
@@ -125,21 +170,21 @@ const failed = await runCases('web game', [
       const won = await screenshot('journey-won');
       assert.ok(shareOf(won, GREEN) > 0.01, 'the won row shows in green');
       await closePopupAndGoHome('NewGameButton');
-    },
+    }),
   },
   {
     name: 'the rewarded advertisement is watched to its end',
-    run: async () => {
+    run: caseTime(25, async () => {
       await expectAnswer('click NewGameButton');
       await expectAnswer('until RewardedAd 20');
       await expectAnswer('wait 6');
       await ask('click AdCloseButton');  // the overlay may have closed itself already
       await expectAnswer('until EnterKey 20');
-    },
+    }),
   },
   {
     name: 'the second word is played to its end and revealed',
-    run: async () => {
+    run: caseTime(35, async () => {
       for (let row = 0; row < 6; row++) await guess(misses[row], row);
       await expectAnswer('until LosePopup 20');
       await expectAnswer('click RevealButton');
@@ -148,21 +193,21 @@ const failed = await runCases('web game', [
       await expectAnswer('text RevealedWord', words.ad);
       await closePopupAndGoHome('TimerView');
       await expectAnswer('active NewGameButton', 'false');
-    },
+    }),
   },
   {
     name: 'a reload keeps the player signed in and the day played',
-    run: async () => {
+    run: caseTime(45, async () => {
       await openTheGame();  // the page going away is what saves the day
       await expectAnswer('until TimerView 60');
       await expectAnswer('active AnonymousSignInButton', 'false');
       assert.notEqual(await ask('pref SavedLogin'), 'none');
       assert.ok(!(await ask('log')).includes('Attempting to save username'), 'signed in by itself');
-    },
+    }),
   },
   {
     name: 'offline, the no-internet dialog shows, and goes when the network is back',
-    run: async () => {
+    run: caseTime(30, async () => {
       await page.setOffline(true);
       await expectAnswer('until NoInternetCard 30');
       const offline = await screenshot('journey-offline');
@@ -173,9 +218,9 @@ const failed = await runCases('web game', [
         await ask('wait 0.1');
       }
       await expectAnswer('active NoInternetCard', 'false');
-    },
+    }),
   },
-]);
+], describeFailure);
 
 await browser.close();
 await server.close();

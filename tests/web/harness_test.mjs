@@ -2,7 +2,7 @@
 // serves a small page packed by tools/pack-web-app.sh, and headless Chromium at a phone's
 // size checks the served headers, the page running under its security policy, the manifest
 // and icons, the service worker keeping the build so that a reload with the server stopped
-// still starts, and a screenshot read back on its pixels.
+// still starts, the page's own dialogs answered, and a screenshot read back on its pixels.
 // usage: node harness_test.mjs --server TIVREL_SERVER --repo REPOSITORY --out FOLDER
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -97,6 +97,16 @@ const failed = await runCases('web harness', [
         '[innerWidth, innerHeight, devicePixelRatio, navigator.maxTouchPoints > 0, ' +
         "matchMedia('(pointer: coarse)').matches]"),
       [PHONE.width, PHONE.height, PHONE.deviceScaleFactor, true, true]);
+    },
+  },
+  {
+    name: "the page's own dialogs are answered (OK on an alert, Cancel on a confirm) and kept",
+    run: async () => {
+      const before = page.dialogs.length;
+      assert.equal(await page.evaluate(
+        "[String(alert('שלום')), String(confirm('דרגו?'))].join(' ')", 15000), 'undefined false');
+      assert.deepEqual(page.dialogs.slice(before),
+        [{ type: 'alert', message: 'שלום' }, { type: 'confirm', message: 'דרגו?' }]);
     },
   },
   {

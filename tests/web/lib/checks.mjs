@@ -44,9 +44,11 @@ export async function waitUntil(check, what, timeoutMs = 60000) {
   }
 }
 
-/// Runs the cases in order ({name, run}); a case's failure is reported and the next runs.
-/// Returns the number that failed.
-export async function runCases(suite, cases) {
+/// Runs the cases in order ({name, run}); a case's failure is reported, with what
+/// describe(name, failure) adds when given (it may be async), and the next runs. Returns the
+/// number that failed.
+export async function runCases(suite, cases, describe = undefined) {
+  const indent = (text) => String(text).split('\n').join('\n     ');
   let failed = 0;
   for (const { name, run } of cases) {
     try {
@@ -54,7 +56,14 @@ export async function runCases(suite, cases) {
       console.log(`ok   ${suite}: ${name}`);
     } catch (failure) {
       failed += 1;
-      console.log(`FAIL ${suite}: ${name}\n     ${String(failure.stack ?? failure).split('\n').join('\n     ')}`);
+      console.log(`FAIL ${suite}: ${name}\n     ${indent(failure.stack ?? failure)}`);
+      if (describe) {
+        try {
+          console.log(`     ${indent(await describe(name, failure))}`);
+        } catch (more) {
+          console.log(`     (nothing more: ${more.message})`);
+        }
+      }
     }
   }
   console.log(`${suite}: ${cases.length - failed} of ${cases.length} passed`);

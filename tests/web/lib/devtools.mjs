@@ -1,6 +1,7 @@
 // Debian's Chromium, headless, driven through the DevTools protocol over node's own WebSocket:
 // one page at a phone's size (390 x 844 CSS pixels, device scale 3, touch), with the answers
-// of its requests recorded.
+// of its requests recorded and its own dialogs (alert, confirm) answered as they open, which
+// would block the page otherwise.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -82,8 +83,10 @@ export class Page {
     this.sessionId = sessionId;
     this.responses = [];
     this.consoleLines = [];
+    this.dialogs = [];
     connection.listeners.add((message) => {
       if (message.sessionId !== sessionId) return;
+      if (message.method === 'Page.javascriptDialogOpening') this.answerDialog(message.params);
       if (message.method === 'Network.responseReceived') {
         const { response } = message.params;
         const headers = Object.fromEntries(Object.entries(response.headers)
@@ -98,6 +101,16 @@ export class Page {
 
   send(method, params = {}, timeoutMs = undefined) {
     return this.connection.send(method, params, this.sessionId, timeoutMs);
+  }
+
+  /// Answers a dialog the page opened, as a player in a hurry would: OK on an alert and on
+  /// leaving the page, Cancel on a confirm or prompt. Each is recorded ({type, message}).
+  answerDialog({ type, message }) {
+    this.dialogs.push({ type, message });
+    const accept = type === 'alert' || type === 'beforeunload';
+    this.send('Page.handleJavaScriptDialog', { accept }, 10000).catch((failure) => {
+      this.consoleLines.push(`(the ${type} dialog could not be answered: ${failure.message})`);
+    });
   }
 
   /// Resolves with the next event `method` of this page.
@@ -148,8 +161,8 @@ export class Page {
   }
 
   /// Saves what the page shows as a PNG file and returns its bytes.
-  async screenshot(file) {
-    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+  async screenshot(file, timeoutMs = 30000) {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' }, timeoutMs);
     const bytes = Buffer.from(data, 'base64');
     writeFileSync(file, bytes);
     return bytes;
