@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test (CTest), with a throwaway PostgreSQL
-# server on 127.0.0.1 for the suites that need one.
+# Sets everything up, builds the game and its web build, and runs every test (CTest), with a
+# throwaway PostgreSQL server on 127.0.0.1 for the suites that need one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/build.sh
+# The web game, for the browser suite (its libraries are built once into a cache folder).
+bash tools/build-web.sh
 
 pgdir=$(mktemp -d /tmp/tivrel-pg.XXXXXX)
 pgport=${TIVREL_PG_PORT:-55432}
