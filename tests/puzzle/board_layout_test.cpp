@@ -5,28 +5,13 @@
 #include <cstdlib>
 
 #include "platform/capture.h"
-#include "tests/puzzle/game_scene_fixture.h"
+#include "tests/puzzle/screen_layout.h"
 
 namespace tivrel::testing {
 namespace {
 
-struct Screen {
-  int width, height;
-};
-
-/// A rectangle in screen pixels, y growing upwards.
-struct Box {
-  float left, bottom, right, top;
-};
-
-Box boxOf(const Object& object) {
-  const auto corners = object.rect().worldCorners();
-  return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
-}
-
-class BoardLayoutTest : public GameSceneTest, public ::testing::WithParamInterface<Screen> {
+class BoardLayoutTest : public SizedGameSceneTest {
  protected:
-  BoardLayoutTest() { screen_.width = GetParam().width, screen_.height = GetParam().height; }
   Box shown(const std::string& tag) {
     Object* o = engine_->findWithTag(tag);
     if (!o) throw std::runtime_error("nothing tagged " + tag);

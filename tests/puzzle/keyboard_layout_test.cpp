@@ -3,31 +3,12 @@
 // least an eleventh of the screen wide, and the letter and erase keys are at least 1.3 times as
 // tall as wide (the enter key is a wide key: two keys and the gap between them).
 #include "Scripts/LetterKey.h"
-#include "tests/puzzle/game_scene_fixture.h"
+#include "tests/puzzle/screen_layout.h"
 
 namespace tivrel::testing {
 namespace {
 
-struct Screen {
-  int width, height;
-};
-
-/// A rectangle in screen pixels, y growing upwards.
-struct Box {
-  float left, bottom, right, top;
-  float width() const { return right - left; }
-  float height() const { return top - bottom; }
-};
-
-Box boxOf(const Object& object) {
-  const auto corners = object.rect().worldCorners();
-  return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
-}
-
-class KeyboardLayoutTest : public GameSceneTest, public ::testing::WithParamInterface<Screen> {
- protected:
-  KeyboardLayoutTest() { screen_.width = GetParam().width, screen_.height = GetParam().height; }
-};
+using KeyboardLayoutTest = SizedGameSceneTest;
 
 TEST_P(KeyboardLayoutTest, KeysUseTheWidthAndAreTallEnoughToHit) {
   openScene();
@@ -54,10 +35,14 @@ TEST_P(KeyboardLayoutTest, KeysUseTheWidthAndAreTallEnoughToHit) {
       SCOPED_TRACE(keys[i]->name());
       ++keysSeen;
       EXPECT_GE(b.width(), screenWidth / 11) << "at least an eleventh of the screen";
-      if (keys[i]->name() != "EnterKey") EXPECT_GE(b.height(), 1.3f * b.width() - tolerance);
+      if (keys[i]->name() != "EnterKey") {
+        EXPECT_GE(b.height(), 1.3f * b.width() - tolerance);
+      }
       EXPECT_GE(b.bottom, 0);
       if (keys[i]->getComponent<LetterKey>()) ++letters;
-      if (i > 0) EXPECT_GT(b.left, boxOf(*keys[i - 1]).right) << "keys do not touch";
+      if (i > 0) {
+        EXPECT_GT(b.left, boxOf(*keys[i - 1]).right) << "keys do not touch";
+      }
     }
     widest = std::max(widest, letters);
     EXPECT_NEAR(boxOf(*keys.front()).left, area.left, tolerance) << "the row starts at the edge";

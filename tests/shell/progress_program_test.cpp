@@ -163,6 +163,26 @@ class UnreachableServiceProgramTest : public ProgressProgramTest {
     EXPECT_EQ(ask(*game, "pause true"), "ok");
     return game;
   }
+  /// Signs a new player up, types today's word, stops the service and sends the row: the win
+  /// popup shows while nothing reaches the service. Guesses are checked by a service of their
+  /// own (`checker_`), which stays up; `args` are the game's arguments, for a restart.
+  std::unique_ptr<Program> wonWhileTheServiceIsDown(std::vector<std::string>& args) {
+    const auto [solo, other] = soloAndAnother();
+    checker_ = std::make_unique<RunningService>([](server::ServerConfig& config) {
+      config.wordsFile = std::string(TIVREL_RESOURCES) + "/Words/words.txt";
+    });
+    startService();
+    args = serverArgs();
+    args.insert(args.end(), {"--nikud-url", checker_->baseUrl()});
+    auto game = signedUpAt("2025-03-10T12:00:00Z", "שחקן1", args);
+    userId_ = SavedLogin::FromJson(ask(*game, "pref SavedLogin")).userId;
+    openGame(*game);
+    typeWord(*game, solo, 0);  // today's word has been read
+    stopService();
+    EXPECT_EQ(ask(*game, "click EnterKey"), "ok");
+    EXPECT_EQ(ask(*game, "until WinPopup 20"), "ok");
+    return game;
+  }
   /// The player's games as the service stores them.
   std::optional<Games> storedGames() {
     auto storage = server::openSqliteStorage((serviceDir_.path() / "tivrel.sqlite3").string());
@@ -196,6 +216,7 @@ class UnreachableServiceProgramTest : public ProgressProgramTest {
 
   TempDir serviceDir_;
   std::unique_ptr<RunningService> service_;
+  std::unique_ptr<RunningService> checker_;
   int port_ = 0;
   std::string url_;
   std::string userId_;
@@ -232,21 +253,8 @@ TEST_F(UnreachableServiceProgramTest, ASaveThatNeverLandedIsSentAtTheNextStart) 
 }
 
 TEST_F(UnreachableServiceProgramTest, AWinWhoseStatisticNeverLandedCountsOnceAfterARestart) {
-  const auto [solo, other] = soloAndAnother();
-  // Guesses are checked by a service of their own, which stays up while the player's is down.
-  RunningService checker([](server::ServerConfig& config) {
-    config.wordsFile = std::string(TIVREL_RESOURCES) + "/Words/words.txt";
-  });
-  startService();
-  std::vector<std::string> args = serverArgs();
-  args.insert(args.end(), {"--nikud-url", checker.baseUrl()});
-  auto game = signedUpAt("2025-03-10T12:00:00Z", "שחקן1", args);
-  userId_ = SavedLogin::FromJson(ask(*game, "pref SavedLogin")).userId;
-  openGame(*game);
-  typeWord(*game, solo, 0);  // today's word has been read
-  stopService();
-  EXPECT_EQ(ask(*game, "click EnterKey"), "ok");
-  EXPECT_EQ(ask(*game, "until WinPopup 20"), "ok");
+  std::vector<std::string> args;
+  auto game = wonWhileTheServiceIsDown(args);
   EXPECT_EQ(ask(*game, "wait 2"), "ok");
   EXPECT_EQ(count(log(*game), "addStatistic: gameName: solo, gameStatus: WIN"), 1u);
   game->kill();
@@ -263,20 +271,8 @@ TEST_F(UnreachableServiceProgramTest, AWinWhoseStatisticNeverLandedCountsOnceAft
 }
 
 TEST_F(UnreachableServiceProgramTest, AWinWhoseSaveFailedIsCountedOnceWhenTheRetryLands) {
-  const auto [solo, other] = soloAndAnother();
-  RunningService checker([](server::ServerConfig& config) {
-    config.wordsFile = std::string(TIVREL_RESOURCES) + "/Words/words.txt";
-  });
-  startService();
-  std::vector<std::string> args = serverArgs();
-  args.insert(args.end(), {"--nikud-url", checker.baseUrl()});
-  auto game = signedUpAt("2025-03-10T12:00:00Z", "שחקן1", args);
-  userId_ = SavedLogin::FromJson(ask(*game, "pref SavedLogin")).userId;
-  openGame(*game);
-  typeWord(*game, solo, 0);
-  stopService();
-  EXPECT_EQ(ask(*game, "click EnterKey"), "ok");
-  EXPECT_EQ(ask(*game, "until WinPopup 20"), "ok");
+  std::vector<std::string> args;
+  auto game = wonWhileTheServiceIsDown(args);
   std::vector<std::string> lines;
   for (int step = 0; step < 80 && count(lines, "; trying again in 2 s") == 0; ++step) {
     EXPECT_EQ(ask(*game, "wait 0.25"), "ok");

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/desktop/app_info/app_info_shared.h"
 #include "platform/desktop/app_info/network_interfaces.h"
 #include "platform/desktop/app_info/network_watch.h"
-#include "platform/desktop/app_info/reachability_override.h"
 #include "platform/desktop/app_info/url_opening.h"
 #include "platform/engine/engine_core.h"
 #include "platform/log.h"

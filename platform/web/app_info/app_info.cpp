@@ -4,7 +4,7 @@
 
 #include <emscripten.h>
 
-#include "platform/desktop/app_info/reachability_override.h"
+#include "platform/desktop/app_info/app_info_shared.h"
 #include "platform/log.h"
 
 namespace tivrel::appinfo {

@@ -1,6 +1,6 @@
 // The parts of app information that are the same on every platform: the fixed reachability,
 // its names, and the quit request.
-#include "platform/desktop/app_info/reachability_override.h"
+#include "platform/desktop/app_info/app_info_shared.h"
 
 #include "platform/engine.h"
 #include "platform/log.h"
