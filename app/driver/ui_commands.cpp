@@ -1,5 +1,5 @@
 // Commands that look at and act on the UI: click, type, key, text, active, color, sprite,
-// screenshot, tree.
+// rect, screenshot, tree.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "platform/capture.h"
 #include "platform/crypto.h"
 #include "platform/engine/ui/controls.h"
+#include "platform/engine/ui/screen.h"
 
 namespace tivrel::driver {
 namespace {
@@ -137,6 +138,17 @@ Answer sprite(Game& game, const std::string& name) {
   return line(image->sprite().empty() ? "none" : image->sprite());
 }
 
+// Where the object lies on the screen: pixels from the screen's top-left, as a pointer or a
+// screenshot sees them.
+Answer rect(Game& game, const std::string& name) {
+  Object* o = findActive(game.engine, name);
+  if (!o) return error(noObject(name));
+  const auto corners = o->rect().worldCorners();
+  const auto pixel = [](float v) { return std::to_string(std::lround(v)); };
+  return line(pixel(corners[0].x) + " " + pixel(screen::height() - corners[2].y) + " " +
+              pixel(corners[2].x - corners[0].x) + " " + pixel(corners[2].y - corners[0].y));
+}
+
 Answer screenshot(Game& game, const std::string& file) {
   if (file.empty()) return error("screenshot expects a file name");
   auto frame = capture::screen();
@@ -180,6 +192,7 @@ void addUiCommands(Driver& driver) {
   driver.add("active", [&game](const std::string& a) { return active(game, a); });
   driver.add("color", [&game](const std::string& a) { return color(game, a); });
   driver.add("sprite", [&game](const std::string& a) { return sprite(game, a); });
+  driver.add("rect", [&game](const std::string& a) { return rect(game, a); });
   driver.add("screenshot", [&game](const std::string& a) { return screenshot(game, a); });
   driver.add("tree", [&game](const std::string&) { return tree(game); });
 }

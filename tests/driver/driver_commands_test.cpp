@@ -117,9 +117,21 @@ TEST_F(DriverTest, QueriesReadWhatTheSceneShows) {
     const char* answer;
   };
   const Case cases[] = {
-      {"text Title", "שלום"},        {"text Go", "לך"},          {"active Canvas", "true"},
-      {"active Hidden", "false"},    {"active Nobody", "false"}, {"color Go", "#30B800CC"},
-      {"color Locked", "#FFFFFFFF"}, {"sprite Go", "Images/go"}, {"sprite Locked", "none"},
+      {"text Title", "שלום"},
+      {"text Go", "לך"},
+      {"active Canvas", "true"},
+      {"active Hidden", "false"},
+      {"active Nobody", "false"},
+      {"color Go", "#30B800CC"},
+      {"color Locked", "#FFFFFFFF"},
+      {"sprite Go", "Images/go"},
+      {"sprite Locked", "none"},
+      // From the screen's top-left (200 x 400 pixels, 0.171 a layout unit): the anchors' box,
+      // y up, grown by the default size delta of 100 units.
+      {"rect Title", "-9 -9 217 57"},
+      {"rect Go", "-9 111 117 57"},
+      {"rect Locked", "91 111 117 57"},
+      {"rect Nobody", "error: no active object named \"Nobody\""},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.command), c.answer) << c.command;
 }

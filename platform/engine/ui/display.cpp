@@ -59,6 +59,15 @@ Display::Display(std::unique_ptr<RenderTarget> target)
 
 Display::~Display() { clearFrameSource(); }
 
+bool Display::resizeScreen(int width, int height, std::optional<RenderTarget::Box> area) {
+  if (!target_->resizeFrame(width, height)) return false;
+  target_->setFrameArea(area);
+  renderer_->setFrameSize(width, height);
+  screen::setSize(width, height);
+  forceDraw_ = true;
+  return true;
+}
+
 void Display::injectClick(float x, float y) { pending_.push_back({Event::Kind::Click, x, y}); }
 
 void Display::injectText(std::string utf8) {

@@ -45,6 +45,11 @@ class Display : public FrameStages {
   void injectText(std::string utf8);
   /// Queues a key press.
   void injectKey(input::Key key);
+  /// Gives a window's screen a new size in pixels, shown fitted and centred in `area` of the
+  /// window's output (all of it when none): the scene is laid out again for the new size and
+  /// drawn, its objects and state untouched. False (logged, the old size kept) when the frame
+  /// cannot be resized, and always headless.
+  bool resizeScreen(int width, int height, std::optional<RenderTarget::Box> area = std::nullopt);
   /// Frames actually drawn so far.
   long long framesDrawn() const { return framesDrawn_; }
   /// Draw the next frame even if nothing changed.

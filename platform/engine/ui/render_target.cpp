@@ -16,6 +16,12 @@ std::unique_ptr<RenderTarget> failed(const char* what) {
   return nullptr;
 }
 
+// The texture a window's frames are drawn into before they are shown.
+SDL_Texture* frameTexture(SDL_Renderer* renderer, int width, int height) {
+  return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                           height);
+}
+
 }  // namespace
 
 std::unique_ptr<RenderTarget> RenderTarget::offscreen(int width, int height) {
@@ -47,11 +53,25 @@ std::unique_ptr<RenderTarget> RenderTarget::window(int width, int height,
   if (!t->window_) return failed("No window");
   t->renderer_ = createWindowRenderer(t->window_);
   if (!t->renderer_) return failed("No window renderer");
-  t->frame_ = SDL_CreateTexture(t->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                width, height);
+  t->frame_ = frameTexture(t->renderer_, width, height);
   if (!t->frame_) return failed("No frame texture");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   return t;
+}
+
+bool RenderTarget::resizeFrame(int width, int height) {
+  if (!window_ || width < 1 || height < 1) return false;
+  if (width == width_ && height == height_) return true;
+  SDL_Texture* resized = frameTexture(renderer_, width, height);
+  if (!resized) {
+    failed("No frame texture of the new size");
+    return false;
+  }
+  SDL_DestroyTexture(frame_);
+  frame_ = resized;
+  width_ = width;
+  height_ = height;
+  return true;
 }
 
 RenderTarget::~RenderTarget() {
@@ -66,11 +86,12 @@ void RenderTarget::beginFrame() {
 }
 
 RenderTarget::Box RenderTarget::letterbox() const {
-  int ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ww, &wh);
-  const float s = std::min(static_cast<float>(ww) / width_, static_cast<float>(wh) / height_);
+  Box within = area_.value_or(Box{});
+  if (!area_) SDL_GetRendererOutputSize(renderer_, &within.w, &within.h);
+  const float s =
+      std::min(static_cast<float>(within.w) / width_, static_cast<float>(within.h) / height_);
   const int w = static_cast<int>(width_ * s), h = static_cast<int>(height_ * s);
-  return {(ww - w) / 2, (wh - h) / 2, w, h};
+  return {within.x + (within.w - w) / 2, within.y + (within.h - h) / 2, w, h};
 }
 
 void RenderTarget::present() {

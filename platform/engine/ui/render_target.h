@@ -1,7 +1,8 @@
 #pragma once
 // What frames are drawn into: an offscreen surface through SDL's software renderer (headless),
-// or a texture of the screen's size that a resizable window shows scaled and letterboxed.
-// Both are one SDL_Renderer to the drawing code.
+// or a texture of the screen's size that a resizable window shows scaled and letterboxed (in
+// the whole window, or in a part of it that the platform sets, e.g. away from a phone's home
+// indicator). Both are one SDL_Renderer to the drawing code.
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,12 @@ namespace tivrel::ui {
 
 class RenderTarget {
  public:
+  /// A rectangle of the window's output, in pixels from its top-left.
+  struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Box&) const = default;
+  };
+
   /// Frames drawn into a surface of this many pixels; null (logged) on failure.
   static std::unique_ptr<RenderTarget> offscreen(int width, int height);
   /// Frames shown in a resizable window; null (logged) on failure.
@@ -42,12 +49,14 @@ class RenderTarget {
   std::optional<RgbImage> read(int x, int yTop, int width, int height);
   /// A window point as frame pixels (x, y from the top-left); none outside the frame.
   std::optional<std::pair<float, float>> windowToFrame(int windowX, int windowY) const;
+  /// Gives a window's frame a new size; false (logged, the old frame kept) when it cannot be
+  /// made, or headless, where the frame is the surface and keeps its size.
+  bool resizeFrame(int width, int height);
+  /// The part of the window's output the frame is fitted and centred in; none: all of it.
+  void setFrameArea(std::optional<Box> area) { area_ = area; }
 
  private:
   RenderTarget() = default;
-  struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-  };
   Box letterbox() const;
 
   SDL_Window* window_ = nullptr;
@@ -56,6 +65,7 @@ class RenderTarget {
   SDL_Texture* frame_ = nullptr;
   int width_ = 0;
   int height_ = 0;
+  std::optional<Box> area_;
 };
 
 }  // namespace tivrel::ui

@@ -44,6 +44,11 @@ class Renderer {
 
   /// Clears the frame and draws every root's tree.
   void draw(Engine& engine);
+  /// The frame's new size, when a window's frame was resized.
+  void setFrameSize(int frameWidth, int frameHeight) {
+    frameWidth_ = frameWidth;
+    frameHeight_ = frameHeight;
+  }
   /// The text textures.
   const TextCache& texts() const { return texts_; }
   /// The sprite textures.

@@ -1,12 +1,13 @@
-// The game in the browser: a canvas the size of the page in device pixels, resources from the
-// packed file system, the data folder kept in the browser's storage, and the service that
-// served the page (the browser build has no embedded service). The page's frames drive the
+// The game in the browser: a canvas over the page's visible part in device pixels, resources
+// from the packed file system, the data folder kept in the browser's storage, and the service
+// that served the page (the browser build has no embedded service). The page's frames drive the
 // engine; window.tivrel.drive is the test hook.
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 #include "Scripts/FirebaseHandler.h"
 #include "Scripts/GameHandler.h"
@@ -23,6 +24,7 @@
 #include "platform/web/app/drive_hook.h"
 #include "platform/web/app/page_lifecycle.h"
 #include "platform/web/app/text_entry.h"
+#include "platform/web/app/viewport.h"
 #include "platform/web/app/web_loop.h"
 #include "platform/web/services/web_services.h"
 
@@ -30,9 +32,6 @@ namespace tivrel::web {
 namespace {
 
 // clang-format off
-EM_JS(int, tivrel_page_width, (), { return window.innerWidth; });
-EM_JS(int, tivrel_page_height, (), { return window.innerHeight; });
-EM_JS(int, tivrel_pixel_ratio_percent, (), { return Math.round((window.devicePixelRatio || 1) * 100); });
 // The service is the origin that served the page.
 EM_JS(char*, tivrel_page_origin, (), {
   var value = window.location.origin;
@@ -95,20 +94,17 @@ bool start(WebGame& game) {
   ui::setSpriteResolver([](const std::string& path) { return resources::find(path); });
   preferences::open(datafolder::path());
 
-  // The game's frame in device pixels; the window (the canvas) as large as the page, which
-  // SDL makes device pixels too (a high-density window).
-  const int pageWidth = tivrel_page_width(), pageHeight = tivrel_page_height();
+  // The game's screen in device pixels, placed on a canvas that covers the page's visible
+  // part before the first scene starts, so that the scene has its safe area.
   ui::Display::Options options;
-  options.width = pageWidth * tivrel_pixel_ratio_percent() / 100;
-  options.height = pageHeight * tivrel_pixel_ratio_percent() / 100;
+  if (const auto size = pageScreenSize()) std::tie(options.width, options.height) = *size;
   options.headless = false;
   game.display = ui::Display::open(options);
   if (!game.display) {
     log::error("[App] the game cannot draw on this page (no WebGL)");
     return false;
   }
-  if (SDL_Window* window = SDL_GL_GetCurrentWindow())
-    SDL_SetWindowSize(window, pageWidth, pageHeight);
+  followViewport(*game.display);
   const std::string service = taken(tivrel_page_origin());
   log::info("[App] services at " + service);
   game.cloud = std::make_unique<cloud::CloudServices>(cloud::ServiceEndpoint{service, {}},
