@@ -3,12 +3,16 @@
 // the page in device pixels; turned to 844 x 390 the game shows upright in the middle, keeps
 // the typed letters and the open popup and still takes touches; turned back it is as it was;
 // with a notch and a home indicator (the page's safe-area insets) the top bar moves below the
-// notch and nothing is drawn under the home indicator. Screenshots are checked on their
-// pixels. Skipped (77) when there is no web build or no Chromium.
-// usage: node phone_journeys.mjs --server TIVREL_SERVER --repo REPOSITORY --out FOLDER
-//        [--web BUILD_FOLDER]
+// notch and nothing is drawn under the home indicator. A name with digits typed through the
+// page's own text entry reads as the desktop program draws it, digits in reading order.
+// Screenshots are checked on their pixels. Skipped (77) when there is no web build or no
+// Chromium.
+// usage: node phone_journeys.mjs --server TIVREL_SERVER --game TIVREL --repo REPOSITORY
+//        --out FOLDER [--web BUILD_FOLDER]
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { needWebSocket, options, runCases, skip } from './lib/checks.mjs';
 import { Browser, PHONE, findChromium } from './lib/devtools.mjs';
@@ -16,7 +20,8 @@ import { decodePng, near, rgb, shareOf } from './lib/png.mjs';
 import { ServerProcess } from './lib/server.mjs';
 
 needWebSocket();
-const { server: serverProgram, repo, out, web = join(repo, 'build-web') } = options();
+const { server: serverProgram, game: desktopProgram, repo, out, web = join(repo, 'build-web') } =
+  options();
 if (!existsSync(join(web, 'tivrel.wasm'))) {
   skip(`no web build in ${web} (tools/build-web.sh makes it)`);
 }
@@ -90,6 +95,42 @@ async function tap(name) {
   await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await expectAnswer('wait 0.3');
 }
+// How much ink each column of a box of the screenshot holds, from the box's right end (where a
+// right-to-left field's text starts).
+function inkFromTheRight(image, { x, y, w, h }) {
+  const ink = [];
+  for (let column = x + w - 1; column >= x; column--) {
+    let dark = 0;
+    for (let row = y; row < y + h; row++) dark += 255 - image.pixel(column, row)[0];
+    ink.push(dark);
+  }
+  const first = ink.findIndex((value) => value > 0);
+  return first < 0 ? [] : ink.slice(first);
+}
+function unlikeness(a, b, columns) {
+  let sum = 0;
+  for (let i = 0; i < columns; i++) sum += Math.abs((a[i] ?? 0) - (b[i] ?? 0));
+  return sum;
+}
+// The desktop program's sign-up popup with each name typed, at the web screen's size: the
+// screenshots' bytes, in order.
+function desktopUsernameShots(names, size) {
+  const folder = mkdtempSync(join(tmpdir(), 'tivrel-phone-desktop-'));
+  try {
+    const shots = names.map((_, i) => join(folder, `name-${i}.png`));
+    const lines = ['until AnonymousSignInButton 60', 'wait 3', 'click AnonymousSignInButton', 'frames 2'];
+    names.forEach((name, i) => {
+      lines.push(...[...name].map(() => 'key BackSpace'), `type ${name}`, 'wait 0.5', `screenshot ${shots[i]}`);
+    });
+    const run = spawnSync(desktopProgram, ['--headless', '--data-dir', join(folder, 'data'),
+      '--size', size, '--drive', '-'], { input: lines.join('\n') + '\n', encoding: 'utf8', timeout: 120000 });
+    assert.equal(run.status, 0, `the desktop program: ${run.stderr}`);
+    return shots.map((file) => decodePng(readFileSync(file)));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 async function openTheGame() {
   await page.goto(`${server.url}/`);
   await page.waitFor("typeof window.tivrel?.drive === 'function' && !document.getElementById('status')",
@@ -118,7 +159,21 @@ const failed = await runCases('phone screen', [
       await waitForButtons();
       await expectAnswer('click AnonymousSignInButton');
       await expectAnswer('frames 2');
-      await expectAnswer('type נועה10');
+      // The letters through the driver, the digits through the page's text entry, as a phone's
+      // keyboard types them.
+      await expectAnswer('type נועה');
+      await expectAnswer('frames 2');
+      await page.send('Input.insertText', { text: '10' });
+      await expectAnswer('wait 0.5');
+      await expectAnswer('text UsernameText', 'נועה10');
+      const field = await rectOf('UsernameText');
+      const typed = inkFromTheRight(await screenshot('phone-username'), field);
+      const [inOrder, reversed] = desktopUsernameShots(['נועה10', 'נועה01'],
+        `${PHONE.width * RATIO}x${PHONE.height * RATIO}`).map((shot) => inkFromTheRight(shot, field));
+      const columns = Math.min(typed.length, inOrder.length) - 20;  // short of the caret
+      assert.ok(columns > 100, `the name is drawn (${typed.length} columns)`);
+      assert.ok(unlikeness(typed, inOrder, columns) * 3 < unlikeness(typed, reversed, columns),
+        'the digits read as the desktop draws them, in reading order');
       await expectAnswer('click SaveUsernameButton');
       await expectAnswer('until NewGameButton 20');
       await expectAnswer('frames 2');
