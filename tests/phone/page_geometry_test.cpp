@@ -86,6 +86,27 @@ TEST(PageGeometryTest, AGameStartedUprightKeepsThePagesShapeAndOneStartedTurnedT
   }
 }
 
+TEST(PageGeometryTest, TheSafeAreaKeepsTheDeepestShareATopInsetHasCovered) {
+  struct Step {
+    const char* what;
+    PageView view;
+    int safeAreaTop;
+  } const steps[] = {
+      {"turned: the notch is at the side", {844, 390, 3, {0, 47, 21, 47}}, 0},
+      {"upright: the notch is at the top", {390, 844, 3, {47, 0, 34, 0}}, 141},
+      {"turned again: the same share of the smaller screen",
+       {844, 390, 3, {0, 47, 21, 47}},
+       64},  // 141 of 2430 pixels, of 1107
+      {"upright again", {390, 844, 3, {47, 0, 34, 0}}, 141},
+  };
+  double deepest = 0;
+  for (const Step& step : steps) {
+    const std::optional<ScreenPlacement> placed = placeScreen(step.view, kPhoneShape);
+    ASSERT_TRUE(placed) << step.what;
+    EXPECT_EQ(keptSafeAreaTop(*placed, deepest), step.safeAreaTop) << step.what;
+  }
+}
+
 TEST(PageGeometryTest, ViewsThatAreNotSizesPlaceNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();

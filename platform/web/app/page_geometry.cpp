@@ -60,4 +60,10 @@ std::optional<ScreenPlacement> placeScreen(const PageView& view, double shape) {
   return placed;
 }
 
+int keptSafeAreaTop(const ScreenPlacement& placed, double& deepest) {
+  if (placed.height <= 0) return 0;
+  deepest = std::max(deepest, static_cast<double>(placed.safeAreaTop) / placed.height);
+  return static_cast<int>(std::lround(deepest * placed.height));
+}
+
 }  // namespace tivrel::web

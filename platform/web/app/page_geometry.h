@@ -41,4 +41,10 @@ std::optional<double> startingShape(const PageView& view);
 /// sizes at all.
 std::optional<ScreenPlacement> placeScreen(const PageView& view, double shape);
 
+/// The safe-area top to give the game for a placement: the deepest share of the screen's
+/// height a top inset has covered so far (`deepest`, updated), in this screen's pixels. Scenes
+/// leave room for the inset as they start, so one started while the phone was turned (no
+/// notch at the top then) still clears the notch when the phone is upright again.
+int keptSafeAreaTop(const ScreenPlacement& placed, double& deepest);
+
 }  // namespace tivrel::web

@@ -18,6 +18,7 @@ struct Followed {
   ui::Display* display = nullptr;
   std::optional<double> shape;  // kept from the first view the page had
   std::optional<ScreenPlacement> placed;
+  double deepestTop = 0;  // the share of the screen's height a top inset has covered
 };
 
 Followed& followed() {
@@ -106,11 +107,11 @@ void place() {
   }
   if (placed == f.placed) return;
   if (!f.display->resizeScreen(placed->width, placed->height, placed->area)) return;
-  if (!f.placed || f.placed->safeAreaTop != placed->safeAreaTop)
-    screen::setSafeAreaTop(placed->safeAreaTop);
+  const int safeAreaTop = keptSafeAreaTop(*placed, f.deepestTop);
+  screen::setSafeAreaTop(safeAreaTop);
   log::info("[App] the screen is " + sizeText(placed->width, placed->height) + " on a page of " +
-            sizeText(view.width, view.height) + " (safe area from " +
-            std::to_string(placed->safeAreaTop) + ")");
+            sizeText(view.width, view.height) + " (safe area from " + std::to_string(safeAreaTop) +
+            ")");
   f.placed = placed;
   wakeFrameLoop();
 }
