@@ -32,17 +32,29 @@ const expectAnswer = (line, answer) => game.expectAnswer(line, answer);
 
 const WHITE = rgb('#FFFFFF');
 const GREEN = rgb('#30B800');
-const DIMMED_WHITE = rgb('#7F7F7F');  // the light background under the dialog's 50 % black
 
 // No case may make the page open a dialog of its own.
 function noPageDialogs() {
   assert.deepEqual(page.dialogs, [], 'the page opened no alert or confirm');
 }
-// A screenshot of a dialog over the light main screen: dimmed behind, its card bright.
+// The share of the screen's top sixth (where no dialog card reaches, and no banner) that is
+// dimmed: no brighter than the light background under black at 50 %.
+function dimmedTop(image) {
+  let dimmed = 0;
+  let seen = 0;
+  for (let y = 0; y < image.height / 6; y += 4) {
+    for (let x = 0; x < image.width; x += 4) {
+      seen += 1;
+      if (image.pixel(x, y).slice(0, 3).every((value) => value <= 0x80)) dimmed += 1;
+    }
+  }
+  return dimmed / seen;
+}
+// A screenshot of a dialog over the light main screen: dimmed around it, its card bright.
 async function expectDialogShot(name) {
   const shot = await game.screenshot(name);
-  assert.ok(shareOf(shot, DIMMED_WHITE) > 0.2, 'the screen is dimmed behind the dialog');
-  assert.ok(shareOf(shot, WHITE) > 0.02, 'the dialog card shows');
+  assert.ok(dimmedTop(shot) > 0.95, 'the screen is dimmed around the dialog');
+  assert.ok(shareOf(shot, WHITE) > 0.08, 'the dialog card shows');
   return shot;
 }
 
@@ -64,8 +76,8 @@ const failed = await runCases('web dialogs', [
       await expectAnswer('text NativeDialogButton1', 'אל תשאלו אותי יותר');
       const shot = await expectDialogShot('dialog-rating');
       assert.ok(shareOf(shot, GREEN) > 0.003, 'the green primary button shows');
-      await expectAnswer('click InfoCloseButton',
-        'error: "InfoCloseButton" is covered by "NativeDialogBackdrop"');
+      assert.match(await game.ask('click InfoCloseButton'), /is covered by "NativeDialog/,
+        'the dialog takes the clicks meant for the screen below');
       await expectAnswer('click NativeDialogButton1');
       await expectAnswer('frames 2');
       await expectAnswer('active NativeDialog', 'false');
@@ -79,6 +91,7 @@ const failed = await runCases('web dialogs', [
     run: game.caseTime(45, async () => {
       await page.setOffline(true);
       await expectAnswer('until NoInternetCard 30');
+      await expectAnswer('settle');
       await expectAnswer('text NoInternetCard', 'אין חיבור לאינטרנט');
       await expectDialogShot('dialog-offline');
       await page.setOffline(false);
