@@ -2,7 +2,6 @@
 // types, gzip siblings sent to clients that accept them, 304 for a known ETag, cache lives,
 // the security headers, refused paths, and the service's own routes keeping their paths.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
@@ -157,9 +157,9 @@ TEST_F(WebFilesTest, ServesEachFileWithItsTypeAndCacheLife) {
     EXPECT_EQ(answer.header("x-content-type-options"), "nosniff");
     EXPECT_EQ(answer.header("referrer-policy"), "strict-origin-when-cross-origin");
     const std::string policy = answer.header("content-security-policy");
-    for (const char* part : {"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval'",
-                             "connect-src 'self';", "frame-src 'none'",
-                             "frame-ancestors 'none'", "object-src 'none'"})
+    for (const char* part :
+         {"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval'", "connect-src 'self';",
+          "frame-src 'none'", "frame-ancestors 'none'", "object-src 'none'"})
       EXPECT_NE(policy.find(part), std::string::npos) << part << " in " << policy;
     EXPECT_EQ(policy.find("google"), std::string::npos) << "no sign-in script without a client id";
     EXPECT_EQ(policy.find("unsafe-eval'"), policy.find("wasm-unsafe-eval'") + 5)
@@ -300,8 +300,7 @@ TEST_F(WebFilesTest, GoogleSignInIsOpenToThePageOnlyWithAClientId) {
                                   "style-src 'self' 'unsafe-inline'"}) {
       const auto at = policy.find(directive);
       ASSERT_NE(at, std::string::npos) << directive << " in " << policy;
-      const bool allowed =
-          policy.compare(at + std::strlen(directive), google.size(), google) == 0;
+      const bool allowed = policy.compare(at + std::strlen(directive), google.size(), google) == 0;
       EXPECT_EQ(allowed, !clientId.empty()) << directive << " in " << policy;
     }
     EXPECT_NE(policy.find(clientId.empty() ? "frame-src 'none'"

@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
       std::cout << "error: not a JSON object" << std::endl;
       continue;
     }
-    nlohmann::json all = {{"sub", account.subject}, {"name", account.name},
-                          {"email", account.email}, {"picture", account.picture}};
+    nlohmann::json all = {{"sub", account.subject},
+                          {"name", account.name},
+                          {"email", account.email},
+                          {"picture", account.picture}};
     all.update(claims);
     std::cout << provider.idToken(all) << std::endl;
   }

@@ -24,9 +24,8 @@ class DialogOverlayTest : public UiTest {
     filled("Background", scene, 0, 0, 1080, 2340, {1, 1, 1, 1})
         ->addComponent<Button>()
         ->addListener([this] { ++sceneClicks; });
-    ui::showDialogOverlay(*engine_, request, look, [this](nativedialog::Answer answer) {
-      answers.push_back(answer);
-    });
+    ui::showDialogOverlay(*engine_, request, look,
+                          [this](nativedialog::Answer answer) { answers.push_back(answer); });
     frame();
   }
   Object* find(const std::string& name) { return engine_->findByName(name); }

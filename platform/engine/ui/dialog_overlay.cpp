@@ -118,8 +118,8 @@ Object* showDialogOverlay(Engine& engine, const nativedialog::Request& request,
 
   const size_t count = request.buttons.size();
   const float buttons = buttonsHeight(count);
-  const float height = 2 * kPadding + kTitleHeight + kGap + kMessageHeight +
-                       (count ? 2 * kGap + buttons : 0);
+  const float height =
+      2 * kPadding + kTitleHeight + kGap + kMessageHeight + (count ? 2 * kGap + buttons : 0);
   Object* card = centred(engine, "NativeDialogCard", root, {0, 0}, {kCardWidth, height});
   card->addComponent<Image>()->setSprite("Images/Common/" + palette.theme + "/card");
 
@@ -139,16 +139,15 @@ Object* showDialogOverlay(Engine& engine, const nativedialog::Request& request,
   for (size_t i = 0; i < count; ++i) {
     const auto place = static_cast<float>(i);
     // In a row the first button is the rightmost, as the text reads.
-    const Vec2 at = inARow ? Vec2{kInnerWidth / 2 - rowWidth / 2 - place * (rowWidth + kGap),
-                                  top - kRowButtonHeight / 2}
-                           : Vec2{0, top - kStackedButtonHeight / 2 -
-                                         place * (kStackedButtonHeight + kGap)};
+    const Vec2 at =
+        inARow ? Vec2{kInnerWidth / 2 - rowWidth / 2 - place * (rowWidth + kGap),
+                      top - kRowButtonHeight / 2}
+               : Vec2{0, top - kStackedButtonHeight / 2 - place * (kStackedButtonHeight + kGap)};
     const Vec2 size{rowWidth, inARow ? kRowButtonHeight : kStackedButtonHeight};
     Object* button = centred(engine, "NativeDialogButton" + std::to_string(i), card, at, size);
     const bool primary = i + 1 == count;
-    button->addComponent<Image>()->setSprite(primary ? "Images/Common/pillGreen"
-                                                     : "Images/Common/" + palette.theme +
-                                                           "/pillOutline");
+    button->addComponent<Image>()->setSprite(
+        primary ? "Images/Common/pillGreen" : "Images/Common/" + palette.theme + "/pillOutline");
     const int id = request.buttons[i].id;
     button->addComponent<Button>()->addListener([owner, id] {
       if (owner) owner->choose(id);

@@ -131,7 +131,8 @@ Task<GoogleAccount> runSignIn(std::chrono::milliseconds timeout,
       break;
   }
   auto account = desktop::accountFromIdToken(answer.text, nonce, answer.issuer);
-  if (!account) co_return failure(google_signin_errors::kTokenExchangeFailed, account.error().message);
+  if (!account)
+    co_return failure(google_signin_errors::kTokenExchangeFailed, account.error().message);
   if (session->signOuts == signOutsAtStart) session->account = account.value();
   co_return account;
 }
@@ -148,8 +149,7 @@ void WebGoogleSignIn::signOut() {
 bool WebGoogleSignIn::cancel(std::string_view reason) {
   if (waiting().empty()) return false;
   auto given = std::exchange(waiting(), {});
-  for (auto& [id, page] : given)
-    page.resolve({PageOutcome::Cancelled, std::string(reason), {}});
+  for (auto& [id, page] : given) page.resolve({PageOutcome::Cancelled, std::string(reason), {}});
   tivrel_google_close_prompt();
   return true;
 }
