@@ -39,6 +39,9 @@ struct GoogleAccount {
   std::optional<std::string> photoUrl;
 };
 
+/// Google Identity Services' script, through which a web page asks for an ID token.
+inline constexpr std::string_view kGoogleIdentityScript = "https://accounts.google.com/gsi/client";
+
 /// The error messages of the sign-in's own outcomes; transport and token endpoint failures
 /// carry their reason after kTokenExchangeFailed.
 namespace google_signin_errors {

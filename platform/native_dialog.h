@@ -1,12 +1,15 @@
 #pragma once
-// The platform's native alert dialog: a title, a message and up to three buttons, shown
-// modally outside the game's own screens. show blocks its calling thread (the app's UI
-// thread) until the player answers or dismisses the dialog. In the browser: the page's own
-// alert or confirm, which block the page the same way.
+// The platform's alert dialog: a title, a message and up to three buttons, shown modally
+// over the game. show never blocks its caller: the answer comes through a task, and whoever
+// waits on it resumes on the main thread. On the desktop an SDL message box, shown and
+// answered on a thread of its own; in the browser, where a page must never block, the game
+// draws the dialog itself over the current scene.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/task.h"
 
 namespace tivrel::nativedialog {
 
@@ -25,13 +28,16 @@ struct Request {
   bool cancelable = true;
 };
 
+/// What a dialog answers: the chosen button's id, or none when the dialog was dismissed or
+/// could not be shown (a task of a dialog never fails).
+using Answer = std::optional<int>;
+
 /// Shows dialogs; one implementation per platform (tests install a scripted one).
 class Dialog {
  public:
   virtual ~Dialog() = default;
-  /// Shows the request and waits; the chosen button's id, or none when the dialog was
-  /// dismissed or could not be shown.
-  virtual std::optional<int> show(const Request& request) = 0;
+  /// Shows the request and returns at once; the task completes with the player's answer.
+  virtual Task<Answer> show(const Request& request) = 0;
 };
 
 /// The dialog in use (the platform's own unless another was installed). Safe from any thread.

@@ -54,6 +54,9 @@ const char* const kServeUsage =
     "  --keep-alive-seconds N    an idle connection is closed after (default 5)\n"
     "  --public-url URL          base of download URLs (default: the listening address)\n"
     "  --google-client-id ID     accept Google sign-in for this client id\n"
+    "  --google-issuer URL       the issuer Google ID tokens name (default\n"
+    "                            https://accounts.google.com)\n"
+    "  --google-keys-url URL     where the issuer publishes its keys (default Google's)\n"
     "  --signing-key FILE        token signing key shared by instances on one database\n"
     "  --words FILE              the curated word list\n"
     "  --schedule FILE           a word schedule to import at start\n"
@@ -114,6 +117,8 @@ int serve(std::vector<std::string> args) {
                                     "--keep-alive-seconds",
                                     "--public-url",
                                     "--google-client-id",
+                                    "--google-issuer",
+                                    "--google-keys-url",
                                     "--signing-key",
                                     "--words",
                                     "--schedule",
@@ -159,6 +164,16 @@ int serve(std::vector<std::string> args) {
   }
   config.publicBaseUrl = options["--public-url"];
   config.googleClientId = options["--google-client-id"];
+  for (const auto& [name, field] : {std::pair{"--google-issuer", &config.googleIssuer},
+                                    std::pair{"--google-keys-url", &config.googleKeysUrl}}) {
+    if (!options.count(name)) continue;
+    const std::string& url = options[name];
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+      std::cerr << name << " wants an http or https URL\n";
+      return 2;
+    }
+    *field = url;
+  }
   config.signingKeyFile = options["--signing-key"];
   config.wordsFile = options["--words"];
   config.scheduleFile = options["--schedule"];

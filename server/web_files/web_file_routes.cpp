@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/google_signin.h"
 #include "platform/log.h"
 #include "server/http/json_reply.h"
 #include "server/http/router.h"
@@ -119,7 +120,17 @@ void registerWebFileRoutes(http::Router& router, ServiceContext& context) {
                "\" is not a folder; the web game is not served");
     return;
   }
-  const auto files = std::make_shared<WebFiles>(root, context.config.googleIssuer);
+  // The page's settings: where Google sign-in is, when this service accepts it.
+  const nlohmann::json settings = {{"googleClientId", context.config.googleClientId},
+                                   {"googleIssuer", context.config.googleIssuer}};
+  router.get("/v1/web-settings", [settings](const http::Request&, http::Response& response) {
+    response.setHeader("Cache-Control", "no-cache");
+    replyJson(response, 200, settings);
+  });
+  // The page may load Google's sign-in script only when this service accepts its tokens.
+  const std::string signInScript =
+      context.config.googleClientId.empty() ? "" : std::string(kGoogleIdentityScript);
+  const auto files = std::make_shared<WebFiles>(root, signInScript);
   router.get("/.*", [files](const http::Request& request, http::Response& response) {
     files->answer(request, response);
   });

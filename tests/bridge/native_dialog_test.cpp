@@ -5,6 +5,7 @@
 
 #include "platform/desktop/native_dialog/sdl_message_box.h"
 #include "tests/bridge/scripted_dialog.h"
+#include "tests/cloud/await_task.h"
 #include "tests/desktop/log_capture.h"
 
 namespace tivrel::nativedialog {
@@ -16,7 +17,9 @@ TEST(NativeDialog, WithoutADisplayItIsLoggedAndCountsAsDismissed) {
   testing::LogCapture log;
   SdlMessageBox box;
   Request request{"דרגו אותנו", "הודעה", {{"בטח!", -1}, {"יותר מאוחר", -3}}, true};
-  EXPECT_EQ(box.show(request), std::nullopt);
+  const Result<Answer> answer = testing::awaitTask(box.show(request));
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(answer.value(), std::nullopt);
   EXPECT_TRUE(log.contains(LogLevel::Warning, "Could not show the dialog \"דרגו אותנו\""));
 }
 
@@ -25,7 +28,10 @@ TEST(NativeDialog, AnInstalledDialogStandsInUntilRemoved) {
   auto scripted = std::make_shared<testing::ScriptedDialog>("כן");
   install(scripted);
   EXPECT_EQ(current(), scripted);
-  EXPECT_EQ(current()->show({"t", "m", {{"לא", 4}, {"כן", 9}}, true}), 9);
+  const Result<Answer> answer =
+      testing::awaitTask(current()->show({"t", "m", {{"לא", 4}, {"כן", 9}}, true}));
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(answer.value(), 9);
   install(nullptr);
   EXPECT_NE(dynamic_cast<SdlMessageBox*>(current().get()), nullptr);
 }

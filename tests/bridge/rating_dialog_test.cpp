@@ -65,7 +65,7 @@ void showPrompt(Listeners& listeners) {
     builder.release();
     dialog.release();
   });
-  testing::waitForUiThread();
+  testing::waitForDialogAnswers();
 }
 
 struct ChoiceCase {
@@ -134,7 +134,7 @@ TEST(RatingDialog, ButtonsWithoutListenersOnlyClose) {
     builder.call("setCancelable", {false});
     builder.call("create").asObject().call("show");
   });
-  testing::waitForUiThread();
+  testing::waitForDialogAnswers();
   ASSERT_EQ(dialog->shown.size(), 1u);
   EXPECT_FALSE(dialog->shown[0].cancelable);
   ASSERT_EQ(dialog->shown[0].buttons.size(), 1u);

@@ -1,5 +1,6 @@
 #pragma once
-// A native dialog that answers as scripted: the button with a given label, or dismissed.
+// A native dialog that answers as scripted: the button with a given label, or dismissed, at
+// once (the answer is delivered at the main thread's next drain, as any dialog's).
 // Installed for a test's lifetime in place of the desktop message box.
 #include <optional>
 #include <string>
@@ -15,14 +16,10 @@ class ScriptedDialog : public nativedialog::Dialog {
   /// Answers every dialog with the button labelled so, or dismisses it when none.
   explicit ScriptedDialog(std::optional<std::string> choice) : choice_(std::move(choice)) {}
 
-  std::optional<int> show(const nativedialog::Request& request) override {
+  Task<nativedialog::Answer> show(const nativedialog::Request& request) override {
     shown.push_back(request);
     shownOnUiThread = java::isUiThread();
-    if (!choice_) return std::nullopt;
-    for (const auto& b : request.buttons) {
-      if (b.label == *choice_) return b.id;
-    }
-    return std::nullopt;
+    return Task<nativedialog::Answer>::fromResult(answer(request));
   }
 
   /// The requests shown, in order.
@@ -31,6 +28,14 @@ class ScriptedDialog : public nativedialog::Dialog {
   bool shownOnUiThread = false;
 
  private:
+  nativedialog::Answer answer(const nativedialog::Request& request) const {
+    if (!choice_) return std::nullopt;
+    for (const auto& b : request.buttons) {
+      if (b.label == *choice_) return b.id;
+    }
+    return std::nullopt;
+  }
+
   std::optional<std::string> choice_;
 };
 

@@ -9,9 +9,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
@@ -95,9 +97,17 @@ class WebFilesTest : public ::testing::Test {
     const std::string gzip =
         "gzip -9 -n -k " + (web() / "tivrel.js").string() + " " + (web() / "tivrel.wasm").string();
     ASSERT_EQ(std::system(gzip.c_str()), 0);
+    serve("");
+  }
+
+  // (Re)starts the service on the folder, accepting Google sign-in for this client id.
+  void serve(const std::string& googleClientId) {
+    server_.reset();
     ServerConfig config = database_.serverConfig();
     config.webDir = web().string();
     config.hspellCommand = "/nonexistent/hspell";
+    config.googleClientId = googleClientId;
+    config.googleIssuer = "https://issuer.test";
     server_ = std::make_unique<Server>(config);
     ASSERT_TRUE(server_->start());
   }
@@ -147,10 +157,11 @@ TEST_F(WebFilesTest, ServesEachFileWithItsTypeAndCacheLife) {
     EXPECT_EQ(answer.header("x-content-type-options"), "nosniff");
     EXPECT_EQ(answer.header("referrer-policy"), "strict-origin-when-cross-origin");
     const std::string policy = answer.header("content-security-policy");
-    for (const char* part : {"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval'",
-                             "connect-src 'self' https://accounts.google.com",
-                             "frame-ancestors 'none'", "object-src 'none'"})
+    for (const char* part :
+         {"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval'", "connect-src 'self';",
+          "frame-src 'none'", "frame-ancestors 'none'", "object-src 'none'"})
       EXPECT_NE(policy.find(part), std::string::npos) << part << " in " << policy;
+    EXPECT_EQ(policy.find("google"), std::string::npos) << "no sign-in script without a client id";
     EXPECT_EQ(policy.find("unsafe-eval'"), policy.find("wasm-unsafe-eval'") + 5)
         << "no eval beyond WebAssembly's";
     EXPECT_EQ(policy.find("unsafe-inline'; connect-src"), std::string::npos) << "no inline script";
@@ -268,6 +279,36 @@ TEST_F(WebFilesTest, TheServiceKeepsItsOwnRoutes) {
   EXPECT_EQ(health.header("content-type"), "application/json");
   EXPECT_EQ(request(server_->port(), "POST", "/index.html", "Content-Length: 0\r\n").status, 404)
       << "files are only read";
+}
+
+// The page learns from the service whether and where Google sign-in is, and its policy lets
+// Google's sign-in script in only when the service accepts Google's tokens.
+TEST_F(WebFilesTest, GoogleSignInIsOpenToThePageOnlyWithAClientId) {
+  for (const std::string clientId : {"", "web-client-7"}) {
+    SCOPED_TRACE("client id \"" + clientId + "\"");
+    serve(clientId);
+    const Answer settings = get("/v1/web-settings");
+    EXPECT_EQ(settings.status, 200);
+    const auto json = nlohmann::json::parse(settings.body, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << settings.body;
+    EXPECT_EQ(json.value("googleClientId", "?"), clientId);
+    EXPECT_EQ(json.value("googleIssuer", "?"), "https://issuer.test");
+
+    const std::string policy = get("/").header("content-security-policy");
+    const std::string google = " https://accounts.google.com";
+    for (const char* directive : {"script-src 'self' 'wasm-unsafe-eval'", "connect-src 'self'",
+                                  "style-src 'self' 'unsafe-inline'"}) {
+      const auto at = policy.find(directive);
+      ASSERT_NE(at, std::string::npos) << directive << " in " << policy;
+      const bool allowed = policy.compare(at + std::strlen(directive), google.size(), google) == 0;
+      EXPECT_EQ(allowed, !clientId.empty()) << directive << " in " << policy;
+    }
+    EXPECT_NE(policy.find(clientId.empty() ? "frame-src 'none'"
+                                           : "frame-src https://accounts.google.com;"),
+              std::string::npos)
+        << policy;
+    EXPECT_EQ(policy.find("issuer.test"), std::string::npos) << "only the script's origin";
+  }
 }
 
 TEST(WebFiles, WithoutAFolderNothingIsServedAtTheRoot) {

@@ -123,7 +123,7 @@ TEST_P(RatingPromptTest, ThePromptComesAfterMoreThanThreeDaysAndNeverOnceRefused
   const std::string before = preferences::getString("lastAsked", "absent");
 
   shell->AskForRating();
-  waitForUiThread();
+  waitForDialogAnswers();
   engine.step();
 
   ASSERT_EQ(dialog->shown.size(), c.asks ? 1u : 0u);
@@ -165,7 +165,7 @@ TEST_P(RatingAnswerTest, OnlyTheNegativeButtonStopsLaterPrompts) {
   InstalledDialog installed(std::make_shared<ScriptedDialog>(c.button));
   buildScene();
   shell->AskForRating();
-  waitForUiThread();
+  waitForDialogAnswers();
   for (int frame = 0; frame < 3; ++frame) engine.step();
   EXPECT_EQ(preferences::getString("lastAsked") == "false", c.refusedForGood);
   EXPECT_FALSE(preferences::getString("lastAsked").empty());

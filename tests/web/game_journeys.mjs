@@ -4,8 +4,8 @@
 // (app/driver/README.md). A new player signs up, wins today's word, watches the rewarded
 // advertisement, plays the second word to its end and reveals it, reloads the page and is
 // still signed in with the day kept, then goes offline and sees the no-internet dialog.
-// Screenshots along the way are saved and checked on their pixels. The page's own dialogs
-// (the rating request) are answered as a player would. Each case has its time, each command
+// Screenshots along the way are saved and checked on their pixels. The rating request, a
+// dialog the game draws, is answered as a player would. Each case has its time, each command
 // its wait: a failure names the command, the last answers, the dialogs and a screenshot.
 // Skipped (77) when there is no web build (tools/build-web.sh makes build-web/tivrel.wasm)
 // or no Chromium.
@@ -17,7 +17,8 @@ import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { needWebSocket, options, runCases, skip } from './lib/checks.mjs';
 import { Browser, findChromium } from './lib/devtools.mjs';
-import { decodePng, rgb, shareOf } from './lib/png.mjs';
+import { GameDriver } from './lib/game_driver.mjs';
+import { rgb, shareOf } from './lib/png.mjs';
 import { ServerProcess } from './lib/server.mjs';
 
 needWebSocket();
@@ -31,10 +32,6 @@ mkdirSync(out, { recursive: true });
 
 const NEUTRAL = '#FFFFFFFF';
 const IN_PLACE = '#30B800FF';
-// Every command has an answer within this, beyond the seconds an `until` is given.
-const ANSWER_WAIT_MS = 15000;
-const LOAD_WAIT_MS = 60000;
-
 const server = await ServerProcess.start(serverProgram, web);
 const browser = await Browser.launch(chromium);
 const page = await browser.newPage();
@@ -51,58 +48,13 @@ const misses = readFileSync(join(repo, 'resources/Words/words.txt'), 'utf8').spl
   .map((line) => line.trim()).filter((word) => word && word !== words.solo && word !== words.ad)
   .slice(0, 6);
 
-// What bounds the run: the case's own time (set as each case starts), the last answers (told
-// when a case fails), and the command the page left unanswered: the page is stuck then, and
-// every command after it fails at once until the game is opened again.
-const run = { deadline: Infinity, answers: [], stuckAt: null };
-const caseTime = (seconds, body) => async () => {
-  run.deadline = Date.now() + seconds * 1000;
-  await body();
-};
-// The seconds an `until NAME [S]` may wait in the page.
-const untilSeconds = (line) => {
-  const match = /^until\s+\S.*?(?:\s+(\d+(?:\.\d+)?))?$/.exec(line.trim());
-  return match ? Number(match[1] ?? 10) : 0;
-};
+const game = new GameDriver(page, server.url, out);
+const ask = (line) => game.ask(line);
+const expectAnswer = (line, answer) => game.expectAnswer(line, answer);
+const caseTime = (seconds, body) => game.caseTime(seconds, body);
+const openTheGame = () => game.open();
+const screenshot = (name) => game.screenshot(name);
 
-// The hook's answer to a line, without the line end that closes it.
-async function ask(line) {
-  if (run.stuckAt !== null) throw new Error(`not sent: the page left "${run.stuckAt}" unanswered`);
-  const left = run.deadline - Date.now();
-  if (left <= 0) throw new Error(`the case ran out of time before "${line}"`);
-  const wait = Math.min(untilSeconds(line) * 1000 + ANSWER_WAIT_MS, left);
-  let answer;
-  try {
-    answer = (await page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, wait))
-      .replace(/\n$/, '');
-  } catch (failure) {
-    if (/no answer within/.test(failure.message)) run.stuckAt = line;
-    throw new Error(`"${line}" had no answer: ${failure.message}`);
-  }
-  run.answers = [...run.answers, `${line} => ${JSON.stringify(answer)}`].slice(-8);
-  return answer;
-}
-async function expectAnswer(line, answer = 'ok') {
-  assert.equal(await ask(line), answer, line);
-}
-async function openTheGame() {
-  run.stuckAt = null;
-  await page.goto(`${server.url}/`);
-  await page.waitFor("typeof window.tivrel?.drive === 'function' && !document.getElementById('status')",
-    'the game to start', Math.min(LOAD_WAIT_MS, run.deadline - Date.now()));
-}
-// What a failed case leaves to read: the last answers, the page's dialogs and console, and a
-// screenshot of the page as it was.
-async function describeFailure(name) {
-  const file = join(out, `failed-${name.replace(/[^a-z0-9]+/gi, '-').toLowerCase()}.png`);
-  const shot = await page.screenshot(file, 5000).then(() => file, (failure) => failure.message);
-  return [
-    'last answers:', ...run.answers.map((line) => `  ${line}`),
-    'dialogs:', ...page.dialogs.map(({ type, message }) => `  ${type}: ${JSON.stringify(message)}`),
-    'console:', ...page.consoleLines.slice(-8).map((line) => `  ${line}`),
-    `screenshot: ${shot}`,
-  ].join('\n');
-}
 async function waitForButtons() {
   for (let i = 0; i < 600 && (await ask('active Loader')) === 'true'; i++) await ask('wait 0.1');
   await expectAnswer('active Loader', 'false');
@@ -130,10 +82,6 @@ async function closePopupAndGoHome(shownThen) {
   await expectAnswer('click HomeButton');
   await expectAnswer(`until ${shownThen} 20`);
 }
-async function screenshot(name) {
-  return decodePng(await page.screenshot(join(out, `${name}.png`)));
-}
-
 const WHITE = rgb('#FFFFFF');
 const GREEN = rgb('#30B800');
 const DIMMED_WHITE = rgb('#7F7F7F');  // the light background under the dialog's 50 % black
@@ -150,6 +98,8 @@ const failed = await runCases('web game', [
       await expectAnswer('type נועה7');
       await expectAnswer('click SaveUsernameButton');
       await expectAnswer('until NewGameButton 20');
+      await expectAnswer('until NativeDialogButton0 30');  // the rating request, drawn by the game
+      await expectAnswer('click NativeDialogButton0');
       await expectAnswer('frames 2');
       await expectAnswer('click InfoCloseButton');
       await expectAnswer('frames 2');
@@ -220,7 +170,7 @@ const failed = await runCases('web game', [
       await expectAnswer('active NoInternetCard', 'false');
     }),
   },
-], describeFailure);
+], (name) => game.describeFailure(name));
 
 await browser.close();
 await server.close();

@@ -52,15 +52,22 @@ class AlertDialog : public JavaInstance, public std::enable_shared_from_this<Ale
     expectArgs(std::string(kDialog) + ".show", args, {});
     if (!isUiThread())
       throw JavaError(std::string(kDialog) + ".show must be called on the UI thread");
-    // Like the phone, show returns at once; the dialog waits for the player on a later turn
-    // of the UI thread, which then runs the chosen button's listener.
-    postToUiThread([self = shared_from_this()] { self->answer(); });
+    // Like the phone, show returns at once; the dialog opens on a later turn of the UI
+    // thread, and the chosen button's listener runs there once the player has answered.
+    postToUiThread([self = shared_from_this()] { self->open(); });
     return {};
   }
 
  private:
-  void answer() {
-    std::optional<int> chosen = nativedialog::current()->show(content_.request());
+  void open() {
+    auto self = shared_from_this();
+    nativedialog::current()->show(content_.request()).then([self](const auto& answer) {
+      const nativedialog::Answer chosen = answer.ok() ? answer.value() : std::nullopt;
+      postToUiThread([self, chosen] { self->clicked(chosen); });
+    });
+  }
+
+  void clicked(nativedialog::Answer chosen) {
     if (!chosen) {
       log::info("[AlertDialog] Dismissed without a button");
       return;

@@ -3,13 +3,16 @@
 #include <SDL.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
 
 namespace tivrel::nativedialog {
+namespace {
 
-std::optional<int> SdlMessageBox::show(const Request& request) {
+// Shows the box on the calling thread and waits for the player.
+Answer showAndWait(const Request& request) {
   // SDL's button ids are the buttons' places, since SDL answers -1 for a box closed without
   // a button and the request's own ids may be negative.
   std::vector<SDL_MessageBoxButtonData> buttons;
@@ -30,6 +33,16 @@ std::optional<int> SdlMessageBox::show(const Request& request) {
   }
   if (chosen < 0 || static_cast<size_t>(chosen) >= request.buttons.size()) return std::nullopt;
   return request.buttons[static_cast<size_t>(chosen)].id;
+}
+
+}  // namespace
+
+Task<Answer> SdlMessageBox::show(const Request& request) {
+  Promise<Answer> answer;
+  // A thread of its own, not a worker: a box may stay open for as long as the player likes,
+  // and one left open must not hold up the program's exit.
+  std::thread([answer, request] { answer.resolve(showAndWait(request)); }).detach();
+  return answer.task();
 }
 
 }  // namespace tivrel::nativedialog

@@ -39,13 +39,6 @@ EM_JS(char*, tivrel_page_origin, (), {
   stringToUTF8(value, p, size);
   return p;
 });
-// The Google client id the page sets (Module.tivrelGoogleClientId); "" when none.
-EM_JS(char*, tivrel_google_client_id, (), {
-  var value = typeof Module.tivrelGoogleClientId === 'string' ? Module.tivrelGoogleClientId : String();
-  var size = lengthBytesUTF8(value) + 1, p = _malloc(size);
-  stringToUTF8(value, p, size);
-  return p;
-});
 EM_JS(void, tivrel_page_ready, (), { if (Module.tivrelReady) Module.tivrelReady(); });
 // clang-format on
 
@@ -66,8 +59,8 @@ struct WebGame {
   std::unique_ptr<driver::Driver> driver;
 };
 
-void configureBackend(WebGame& game, const std::string& serviceUrl,
-                      const std::string& googleClientId) {
+// Google sign-in takes its client id from the service at each sign-in (WebGoogleSignIn).
+void configureBackend(WebGame& game, const std::string& serviceUrl) {
   BackendConfig backend;
   backend.database = &game.cloud->database();
   backend.auth = &game.cloud->auth();
@@ -75,7 +68,6 @@ void configureBackend(WebGame& game, const std::string& serviceUrl,
   backend.push = &game.cloud->push();
   backend.notifications = &game.notifications;
   backend.googleSignIn = &game.googleSignIn;
-  backend.google.clientId = googleClientId;
   backend.dataFolder = datafolder::path();
   FirebaseHandler::configure(backend);
   GameHandler::setDatabase(&game.cloud->database());
@@ -120,7 +112,7 @@ bool start(WebGame& game) {
 
   app::registerComponentTypes();
   app::prepareEngine(*game.engine);
-  configureBackend(game, service, taken(tivrel_google_client_id()));
+  configureBackend(game, service);
   if (auto failed = app::loadFirstScene(*game.engine)) {
     log::error("[App] " + *failed);
     return false;

@@ -1,32 +1,32 @@
-// The native dialog in the browser: the page's own alert (one button) or confirm (two or
-// three: OK answers the first button, Cancel the last). Both block the page until answered,
-// which a dialog may do.
+// The native dialog in the browser: drawn by the game over the current scene (a page must
+// never block, and the page's own alert and confirm look foreign on a phone). The dialog
+// takes the player's theme, which the game keeps under the preference "ColorMode".
 #include "platform/native_dialog.h"
 
-#include <emscripten.h>
-
 #include <mutex>
+
+#include "platform/engine/ui/dialog_overlay.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
 
 namespace tivrel::nativedialog {
 namespace {
 
-// clang-format off
-EM_JS(int, tivrel_confirm, (const char* text, int buttons), {
-  var message = UTF8ToString(text);
-  if (buttons <= 1) { window.alert(message); return 1; }
-  return window.confirm(message) ? 1 : 0;
-});
-// clang-format on
-
-class PageDialog : public Dialog {
+class DrawnDialog : public Dialog {
  public:
-  std::optional<int> show(const Request& request) override {
-    const std::string text =
-        request.title.empty() ? request.message : request.title + "\n\n" + request.message;
-    const int buttons = static_cast<int>(request.buttons.size());
-    const bool first = tivrel_confirm(text.c_str(), buttons) != 0;
-    if (buttons == 0) return std::nullopt;
-    return first ? request.buttons.front().id : request.buttons.back().id;
+  Task<Answer> show(const Request& request) override {
+    Promise<Answer> answer;
+    // The page has one thread, so this runs where the engine does.
+    if (!Engine::exists()) {
+      log::warning("[NativeDialog] No game to draw the dialog \"" + request.title +
+                   "\" in; treated as dismissed");
+      answer.resolve(std::nullopt);
+      return answer.task();
+    }
+    const ui::DialogLook look{preferences::getString("ColorMode") == "dark"};
+    ui::showDialogOverlay(Engine::current(), request, look,
+                          [answer](Answer chosen) { answer.resolve(chosen); });
+    return answer.task();
   }
 };
 
@@ -37,7 +37,7 @@ std::shared_ptr<Dialog> installed;
 
 std::shared_ptr<Dialog> current() {
   std::lock_guard lock(installedMutex);
-  if (!installed) installed = std::make_shared<PageDialog>();
+  if (!installed) installed = std::make_shared<DrawnDialog>();
   return installed;
 }
 
