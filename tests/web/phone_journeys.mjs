@@ -176,6 +176,8 @@ const failed = await runCases('phone screen', [
         'the digits read as the desktop draws them, in reading order');
       await expectAnswer('click SaveUsernameButton');
       await expectAnswer('until NewGameButton 20');
+      await expectAnswer('until NativeDialogButton0 30');  // the rating request, drawn by the game
+      await expectAnswer('click NativeDialogButton0');
       await expectAnswer('frames 2');
       await expectAnswer('click InfoCloseButton');
       await openTheBoard();
