@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
-#include "Scripts/FirebaseHandler.h"
-#include "Scripts/GameHandler.h"
+#include "app/backend_wiring.h"
 #include "app/driver/driver.h"
 #include "app/game_setup.h"
 #include "platform/capture.h"
@@ -67,22 +67,6 @@ struct WebGame {
   std::unique_ptr<driver::Driver> driver;
 };
 
-void configureBackend(WebGame& game, const std::string& serviceUrl,
-                      const std::string& googleClientId) {
-  BackendConfig backend;
-  backend.database = &game.cloud->database();
-  backend.auth = &game.cloud->auth();
-  backend.storage = &game.cloud->files();
-  backend.push = &game.cloud->push();
-  backend.notifications = &game.notifications;
-  backend.googleSignIn = &game.googleSignIn;
-  backend.google.clientId = googleClientId;
-  backend.dataFolder = datafolder::path();
-  FirebaseHandler::configure(backend);
-  GameHandler::setDatabase(&game.cloud->database());
-  GameHandler::setNikudBaseAddress(serviceUrl);
-}
-
 bool start(WebGame& game) {
   // The page's canvas (the UI falls back to an offscreen display where no desktop display is
   // named), and SDL's WebGL renderer: its software renderer fills only part of a high-density
@@ -124,7 +108,14 @@ bool start(WebGame& game) {
 
   app::registerComponentTypes();
   app::prepareEngine(*game.engine);
-  configureBackend(game, service, taken(tivrel_google_client_id()));
+  GoogleSignInConfig google;
+  google.clientId = taken(tivrel_google_client_id());
+  app::wireBackend({.services = *game.cloud,
+                    .notifications = game.notifications,
+                    .googleSignIn = game.googleSignIn,
+                    .google = std::move(google),
+                    .dataFolder = datafolder::path(),
+                    .nikudAddress = service});
   if (auto failed = app::loadFirstScene(*game.engine)) {
     log::error("[App] " + *failed);
     return false;
