@@ -1,0 +1,167 @@
+// The web game left alone costs nothing, and still answers at once: headless Chromium at a
+// phone's size opens the web build served by a real tivrel-server on 127.0.0.1. The frames the
+// page's loop draws and the times it runs are read through window.tivrel.frameCounts(), which
+// wakes nothing (a test hook command would: each runs between frames). A new player's main
+// screen left alone draws no frame and the loop does not run; a touch on the new-game button
+// (a real touch through DevTools, no command) opens the game at once; the service's answer to
+// a guess colours the row with no command to wake the page; the rewarded advertisement's
+// countdown draws about once a second, and what it shows changes.
+// Skipped (77) when there is no web build (tools/build-web.sh makes build-web/tivrel.wasm)
+// or no Chromium.
+// usage: node idle_journeys.mjs --server TIVREL_SERVER --repo REPOSITORY --out FOLDER
+//        [--web BUILD_FOLDER]
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { needWebSocket, options, runCases, skip, sleep, waitUntil } from './lib/checks.mjs';
+import { Browser, findChromium } from './lib/devtools.mjs';
+import { decodePng, near, rgb, shareOf } from './lib/png.mjs';
+import { ServerProcess } from './lib/server.mjs';
+
+needWebSocket();
+const { server: serverProgram, repo, out, web = join(repo, 'build-web') } = options();
+if (!existsSync(join(web, 'tivrel.wasm'))) {
+  skip(`no web build in ${web} (tools/build-web.sh makes it)`);
+}
+const chromium = findChromium();
+if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
+mkdirSync(out, { recursive: true });
+
+const GREEN = rgb('#30B800');
+// How long the page is watched while left alone, and how long a wake-up may take at most.
+const QUIET_MS = 3000;
+const AT_ONCE_MS = 5000;
+
+const server = await ServerProcess.start(serverProgram, web);
+const browser = await Browser.launch(chromium);
+const page = await browser.newPage();
+const soloWord = JSON.parse(execFileSync(serverProgram,
+  ['show', '--data-dir', server.dataDir, 'todays_words', 'solo'], { encoding: 'utf8' })).word;
+
+async function expectAnswer(line, answer = 'ok') {
+  const got = (await page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, 60000)).trim();
+  assert.equal(got, answer, line);
+}
+const frameCounts = () => page.evaluate('window.tivrel.frameCounts()');
+const screenshot = async (name) => decodePng(await page.screenshot(join(out, `idle-${name}.png`)));
+
+// Waits until the loop has drawn nothing for a second (work left from the last commands, such
+// as answers of the service, is done), then returns the counts.
+async function quietCounts() {
+  let last = await frameCounts();
+  let quietSince = Date.now();
+  await waitUntil(async () => {
+    const now = await frameCounts();
+    if (now.drawn !== last.drawn) quietSince = Date.now();
+    last = now;
+    return Date.now() - quietSince >= 1000;
+  }, 'the page to stop drawing', 20000);
+  return last;
+}
+
+// The middle of the green pixels of a screenshot, in the page's CSS pixels.
+function middleOfGreen(image, scale) {
+  let sumX = 0;
+  let sumY = 0;
+  let count = 0;
+  for (let y = 0; y < image.height; y += 4) {
+    for (let x = 0; x < image.width; x += 4) {
+      if (near(image.pixel(x, y), GREEN)) {
+        sumX += x;
+        sumY += y;
+        count += 1;
+      }
+    }
+  }
+  assert.ok(count > 0, 'something green shows');
+  return { x: sumX / count / scale, y: sumY / count / scale };
+}
+
+function touchAt({ x, y }) {
+  const point = [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
+  return page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point })
+    .then(() => page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+}
+
+const failed = await runCases('idle web game', [
+  {
+    name: 'the main screen left alone draws no frame and its loop does not run',
+    run: async () => {
+      await page.goto(`${server.url}/`);
+      await page.waitFor("typeof window.tivrel?.drive === 'function'", 'the game to start');
+      await expectAnswer('until AnonymousSignInButton 60');
+      for (let i = 0; i < 600; i++) {
+        if ((await page.evaluate("window.tivrel.drive('active Loader')")).trim() === 'false') break;
+        await sleep(50);
+      }
+      await expectAnswer('click AnonymousSignInButton');
+      await expectAnswer('frames 2');
+      await expectAnswer('type שקט7');
+      await expectAnswer('click SaveUsernameButton');
+      await expectAnswer('until NewGameButton 20');
+      await expectAnswer('frames 2');
+      await expectAnswer('click InfoCloseButton');
+      await expectAnswer('settle');
+      const before = await quietCounts();
+      await sleep(QUIET_MS);
+      const after = await frameCounts();
+      assert.equal(after.drawn - before.drawn, 0, 'frames drawn while left alone');
+      assert.equal(after.woken - before.woken, 0, 'times the loop ran while left alone');
+    },
+  },
+  {
+    name: 'a touch on the new-game button opens the game at once',
+    run: async () => {
+      const button = middleOfGreen(await screenshot('main'), 3);
+      const before = await quietCounts();
+      await touchAt(button);
+      await waitUntil(async () => (await frameCounts()).drawn > before.drawn,
+        'a frame after the touch', AT_ONCE_MS);
+      await expectAnswer('until EnterKey 10');
+    },
+  },
+  {
+    name: "the service's answer to a guess shows with no command to wake the page",
+    run: async () => {
+      // Letters typed before the board takes them change nothing: the first until it shows.
+      const [firstLetter, ...rest] = [...soloWord];
+      for (let i = 0; i < 100; i++) {
+        if ((await page.evaluate("window.tivrel.drive('text Cell_0_0')")).trim() !== '') break;
+        await expectAnswer(`type ${firstLetter}`);
+        await expectAnswer('wait 0.1');
+      }
+      for (const letter of rest) await expectAnswer(`type ${letter}`);
+      await expectAnswer('click EnterKey');
+      // From here on only screenshots, which wake nothing: the answer itself must.
+      await waitUntil(async () => shareOf(await screenshot('judged'), GREEN) > 0.01,
+        'the guessed row to turn green', 15000);
+      await expectAnswer('until WinPopup 10');
+    },
+  },
+  {
+    name: "the rewarded advertisement's countdown draws about once a second",
+    run: async () => {
+      await expectAnswer('click CloseButton');
+      await expectAnswer('frames 2');
+      await expectAnswer('click HomeButton');
+      await expectAnswer('until NewGameButton 20');
+      await expectAnswer('click NewGameButton');
+      await expectAnswer('until RewardedAd 20');
+      await sleep(1000);  // past the overlay's first frames, within its five seconds
+      const before = await frameCounts();
+      const first = await page.screenshot(join(out, 'idle-countdown-1.png'));
+      await sleep(QUIET_MS);
+      const second = await page.screenshot(join(out, 'idle-countdown-2.png'));
+      const after = await frameCounts();
+      const drawn = after.drawn - before.drawn;
+      assert.ok(drawn >= 2, `the countdown drew ${drawn} frames in ${QUIET_MS / 1000} s`);
+      assert.ok(drawn <= 4 * (QUIET_MS / 1000), `${drawn} frames in ${QUIET_MS / 1000} s`);
+      assert.ok(!first.equals(second), 'the countdown shows another number');
+    },
+  },
+]);
+
+await browser.close();
+await server.close();
+process.exit(failed ? 1 : 0);
