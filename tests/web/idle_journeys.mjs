@@ -2,10 +2,11 @@
 // phone's size opens the web build served by a real tivrel-server on 127.0.0.1. The frames the
 // page's loop draws and the times it runs are read through window.tivrel.frameCounts(), which
 // wakes nothing (a test hook command would: each runs between frames). A new player's main
-// screen left alone draws no frame and the loop does not run; a touch on the new-game button
-// (a real touch through DevTools, no command) opens the game at once; the service's answer to
-// a guess colours the row with no command to wake the page; the rewarded advertisement's
-// countdown draws about once a second, and what it shows changes.
+// screen left alone draws no frame and the loop does not run; a message the service streams
+// is handled at once; a touch on the new-game button (a real touch through DevTools, no
+// command) opens the game at once; the service's answer to a guess colours the row with no
+// command to wake the page; the rewarded advertisement's countdown draws about once a second,
+// and what it shows changes.
 // Skipped (77) when there is no web build (tools/build-web.sh makes build-web/tivrel.wasm)
 // or no Chromium.
 // usage: node idle_journeys.mjs --server TIVREL_SERVER --repo REPOSITORY --out FOLDER
@@ -16,7 +17,7 @@ import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { needWebSocket, options, runCases, skip, sleep, waitUntil } from './lib/checks.mjs';
 import { Browser, findChromium } from './lib/devtools.mjs';
-import { decodePng, near, rgb, shareOf } from './lib/png.mjs';
+import { decodePng, near, rgb } from './lib/png.mjs';
 import { ServerProcess } from './lib/server.mjs';
 
 needWebSocket();
@@ -36,7 +37,8 @@ const AT_ONCE_MS = 5000;
 const server = await ServerProcess.start(serverProgram, web);
 const browser = await Browser.launch(chromium);
 const page = await browser.newPage();
-const soloWord = JSON.parse(execFileSync(serverProgram,
+// Today's word of the solo game, as the server wrote it.
+const soloWord = () => JSON.parse(execFileSync(serverProgram,
   ['show', '--data-dir', server.dataDir, 'todays_words', 'solo'], { encoding: 'utf8' })).word;
 
 async function expectAnswer(line, answer = 'ok') {
@@ -60,22 +62,37 @@ async function quietCounts() {
   return last;
 }
 
-// The middle of the green pixels of a screenshot, in the page's CSS pixels.
-function middleOfGreen(image, scale) {
-  let sumX = 0;
-  let sumY = 0;
-  let count = 0;
+// The middle of the widest green run across a screenshot's lines (the new-game button, wider
+// than the logo's tiles and the banner's parts), in the page's CSS pixels.
+function middleOfWidestGreen(image, scale) {
+  let best = { width: 0, x: 0, y: 0 };
   for (let y = 0; y < image.height; y += 4) {
-    for (let x = 0; x < image.width; x += 4) {
-      if (near(image.pixel(x, y), GREEN)) {
-        sumX += x;
-        sumY += y;
-        count += 1;
+    let start = -1;
+    for (let x = 0; x <= image.width; x++) {
+      const green = x < image.width && near(image.pixel(x, y), GREEN);
+      if (green && start < 0) start = x;
+      if (!green && start >= 0) {
+        if (x - start > best.width) best = { width: x - start, x: (start + x) / 2, y };
+        start = -1;
       }
     }
   }
-  assert.ok(count > 0, 'something green shows');
-  return { x: sumX / count / scale, y: sumY / count / scale };
+  assert.ok(best.width > image.width / 3, 'a wide green button shows');
+  return { x: best.x / scale, y: best.y / scale };
+}
+
+// The share of green pixels in the upper part of a screenshot, where the board is (the
+// banner at the bottom has green of its own).
+function greenOfBoard(image) {
+  let hits = 0;
+  let seen = 0;
+  for (let y = 0; y < image.height * 0.6; y += 3) {
+    for (let x = 0; x < image.width; x += 3) {
+      seen += 1;
+      if (near(image.pixel(x, y), GREEN)) hits += 1;
+    }
+  }
+  return hits / seen;
 }
 
 function touchAt({ x, y }) {
@@ -111,9 +128,23 @@ const failed = await runCases('idle web game', [
     },
   },
   {
+    name: "a message on the service's stream is handled at once, with no command to wake the page",
+    run: async () => {
+      const before = await quietCounts();
+      const consoleBefore = page.consoleLines.length;
+      execFileSync(serverProgram, ['send-message', '--data-dir', server.dataDir, 'שלום', 'הודעה'],
+        { encoding: 'utf8' });
+      await waitUntil(async () => (await frameCounts()).drawn > before.drawn,
+        'a frame after the message', 15000);
+      // The game handed it to the page's notifications (which headless Chromium does not allow).
+      await waitUntil(() => page.consoleLines.slice(consoleBefore).some(
+        (line) => line.startsWith('[Notifications]')), 'the message shown as a notification', 5000);
+    },
+  },
+  {
     name: 'a touch on the new-game button opens the game at once',
     run: async () => {
-      const button = middleOfGreen(await screenshot('main'), 3);
+      const button = middleOfWidestGreen(await screenshot('main'), 3);
       const before = await quietCounts();
       await touchAt(button);
       await waitUntil(async () => (await frameCounts()).drawn > before.drawn,
@@ -125,16 +156,17 @@ const failed = await runCases('idle web game', [
     name: "the service's answer to a guess shows with no command to wake the page",
     run: async () => {
       // Letters typed before the board takes them change nothing: the first until it shows.
-      const [firstLetter, ...rest] = [...soloWord];
+      const [firstLetter, ...rest] = [...soloWord()];
       for (let i = 0; i < 100; i++) {
         if ((await page.evaluate("window.tivrel.drive('text Cell_0_0')")).trim() !== '') break;
         await expectAnswer(`type ${firstLetter}`);
         await expectAnswer('wait 0.1');
       }
       for (const letter of rest) await expectAnswer(`type ${letter}`);
+      const green = greenOfBoard(await screenshot('typed'));
       await expectAnswer('click EnterKey');
       // From here on only screenshots, which wake nothing: the answer itself must.
-      await waitUntil(async () => shareOf(await screenshot('judged'), GREEN) > 0.01,
+      await waitUntil(async () => greenOfBoard(await screenshot('judged')) > green + 0.02,
         'the guessed row to turn green', 15000);
       await expectAnswer('until WinPopup 10');
     },
