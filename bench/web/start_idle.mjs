@@ -31,6 +31,7 @@ import { join } from 'node:path';
 import { needWebSocket, sleep } from '../../tests/web/lib/checks.mjs';
 import { Browser, findChromium } from '../../tests/web/lib/devtools.mjs';
 import { ServerProcess } from '../../tests/web/lib/server.mjs';
+import { signUpNewPlayer } from '../../tests/web/lib/web_game.mjs';
 
 const USAGE = `usage: node bench/web/start_idle.mjs [--server TIVREL_SERVER] [--web BUILD_FOLDER]
        [--runs N] [--idle SECONDS]
@@ -91,11 +92,6 @@ function interactiveAt(page, name) {
   })()`, 90000);
 }
 
-async function ask(page, line, expected = 'ok') {
-  const answer = (await page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, 90000)).trim();
-  if (answer !== expected) throw new Error(`"${line}" answered "${answer}", not "${expected}"`);
-}
-
 // The frames the page's loop drew and the times it ran; null for a build that does not count.
 const frameCounts = (page) => page.evaluate('window.tivrel.frameCounts?.() ?? null');
 const counted = (after, before, key) => (after && before ? after[key] - before[key] : NaN);
@@ -150,14 +146,9 @@ async function oneRun(server) {
     const first = await interactiveAt(page, 'AnonymousSignInButton');
 
     // The player signs up and reaches the main screen, then leaves it alone.
-    await ask(page, 'click AnonymousSignInButton');
-    await ask(page, 'frames 2');
-    await ask(page, 'type בודק7');
-    await ask(page, 'click SaveUsernameButton');
-    await ask(page, 'until NewGameButton 20');
-    await ask(page, 'frames 2');
-    await ask(page, 'click InfoCloseButton');
-    await ask(page, 'wait 1');
+    const drive = (line) => page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, 90000);
+    await signUpNewPlayer(drive, 'בודק7');
+    await drive('settle');
     await sleep(1000);  // the answers of the sign-up's last requests arrive
 
     const before = await metrics(page);

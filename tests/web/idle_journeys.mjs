@@ -13,21 +13,14 @@
 //        [--web BUILD_FOLDER]
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { needWebSocket, options, runCases, skip, sleep, waitUntil } from './lib/checks.mjs';
-import { Browser, findChromium } from './lib/devtools.mjs';
+import { runCases, sleep, waitUntil } from './lib/checks.mjs';
+import { Browser } from './lib/devtools.mjs';
 import { decodePng, near, rgb } from './lib/png.mjs';
 import { ServerProcess } from './lib/server.mjs';
+import { signUpNewPlayer, webGameSuite } from './lib/web_game.mjs';
 
-needWebSocket();
-const { server: serverProgram, repo, out, web = join(repo, 'build-web') } = options();
-if (!existsSync(join(web, 'tivrel.wasm'))) {
-  skip(`no web build in ${web} (tools/build-web.sh makes it)`);
-}
-const chromium = findChromium();
-if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
-mkdirSync(out, { recursive: true });
+const { serverProgram, out, web, chromium } = webGameSuite();
 
 const GREEN = rgb('#30B800');
 // How long the page is watched while left alone, and how long a wake-up may take at most.
@@ -41,9 +34,9 @@ const page = await browser.newPage();
 const soloWord = () => JSON.parse(execFileSync(serverProgram,
   ['show', '--data-dir', server.dataDir, 'todays_words', 'solo'], { encoding: 'utf8' })).word;
 
+const drive = (line) => page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, 60000);
 async function expectAnswer(line, answer = 'ok') {
-  const got = (await page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, 60000)).trim();
-  assert.equal(got, answer, line);
+  assert.equal((await drive(line)).trim(), answer, line);
 }
 const frameCounts = () => page.evaluate('window.tivrel.frameCounts()');
 const screenshot = async (name) => decodePng(await page.screenshot(join(out, `idle-${name}.png`)));
@@ -107,18 +100,7 @@ const failed = await runCases('idle web game', [
     run: async () => {
       await page.goto(`${server.url}/`);
       await page.waitFor("typeof window.tivrel?.drive === 'function'", 'the game to start');
-      await expectAnswer('until AnonymousSignInButton 60');
-      for (let i = 0; i < 600; i++) {
-        if ((await page.evaluate("window.tivrel.drive('active Loader')")).trim() === 'false') break;
-        await sleep(50);
-      }
-      await expectAnswer('click AnonymousSignInButton');
-      await expectAnswer('frames 2');
-      await expectAnswer('type שקט7');
-      await expectAnswer('click SaveUsernameButton');
-      await expectAnswer('until NewGameButton 20');
-      await expectAnswer('frames 2');
-      await expectAnswer('click InfoCloseButton');
+      await signUpNewPlayer(drive, 'שקט7');
       await expectAnswer('settle');
       const before = await quietCounts();
       await sleep(QUIET_MS);
@@ -158,7 +140,7 @@ const failed = await runCases('idle web game', [
       // Letters typed before the board takes them change nothing: the first until it shows.
       const [firstLetter, ...rest] = [...soloWord()];
       for (let i = 0; i < 100; i++) {
-        if ((await page.evaluate("window.tivrel.drive('text Cell_0_0')")).trim() !== '') break;
+        if ((await drive('text Cell_0_0')).trim() !== '') break;
         await expectAnswer(`type ${firstLetter}`);
         await expectAnswer('wait 0.1');
       }
