@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Scripts/GameHandler.h"
+
 namespace tivrel::app {
 
 BackendConfig backendConfig(cloud::CloudServices& services, Notifications& notifications,
@@ -17,6 +19,15 @@ BackendConfig backendConfig(cloud::CloudServices& services, Notifications& notif
   backend.google = std::move(google);
   backend.dataFolder = std::move(dataFolder);
   return backend;
+}
+
+void wireBackend(BackendWiring wiring) {
+  BackendConfig backend = backendConfig(wiring.services, wiring.notifications, wiring.googleSignIn,
+                                        std::move(wiring.google), std::move(wiring.dataFolder));
+  backend.embeddedServiceListening = std::move(wiring.embeddedServiceListening);
+  FirebaseHandler::configure(std::move(backend));
+  GameHandler::setDatabase(&wiring.services.database());
+  GameHandler::setNikudBaseAddress(std::move(wiring.nikudAddress));
 }
 
 }  // namespace tivrel::app

@@ -1,6 +1,8 @@
 #pragma once
 // The backend component's services as the program wires them: the clients of one tivrel-server,
-// this device's notifications and Google sign-in, and its data folder.
+// this device's notifications and Google sign-in, and its data folder. The desktop program and
+// the browser build wire the game's components through wireBackend.
+#include <functional>
 #include <string>
 
 #include "Scripts/FirebaseHandler.h"
@@ -13,5 +15,22 @@ namespace tivrel::app {
 BackendConfig backendConfig(cloud::CloudServices& services, Notifications& notifications,
                             GoogleSignIn& googleSignIn, GoogleSignInConfig google,
                             std::string dataFolder);
+
+/// What the game's components are given: the backend's services and where the game scene
+/// checks its guesses.
+struct BackendWiring {
+  cloud::CloudServices& services;
+  Notifications& notifications;
+  GoogleSignIn& googleSignIn;
+  GoogleSignInConfig google;
+  std::string dataFolder;
+  /// The vocalisation service's base address.
+  std::string nikudAddress;
+  /// Whether the embedded service listens; none where the game has no embedded service.
+  std::function<bool()> embeddedServiceListening;
+};
+
+/// Configures the backend component and the game scene's word source and word checks.
+void wireBackend(BackendWiring wiring);
 
 }  // namespace tivrel::app

@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "Scripts/FirebaseHandler.h"
-#include "Scripts/GameHandler.h"
 #include "Scripts/ScreenshotShare.h"
 #include "app/backend_wiring.h"
 #include "platform/capture.h"
@@ -63,15 +61,17 @@ GameServices::~GameServices() {
 void GameServices::configureComponents() {
   GoogleSignInConfig google;
   google.clientId = options_.googleClientId;
-  BackendConfig backend =
-      backendConfig(*cloud_, notifications_, googleSignIn_, google, datafolder::path());
+  BackendWiring wiring{.services = *cloud_,
+                       .notifications = notifications_,
+                       .googleSignIn = googleSignIn_,
+                       .google = google,
+                       .dataFolder = datafolder::path(),
+                       .nikudAddress = options_.nikudUrl.empty() ? baseUrl_ : options_.nikudUrl};
   if (embedded_) {
     const bool listening = embeddedListening_;
-    backend.embeddedServiceListening = [listening] { return listening; };
+    wiring.embeddedServiceListening = [listening] { return listening; };
   }
-  FirebaseHandler::configure(backend);
-  GameHandler::setDatabase(&cloud_->database());
-  GameHandler::setNikudBaseAddress(options_.nikudUrl.empty() ? baseUrl_ : options_.nikudUrl);
+  wireBackend(std::move(wiring));
   ScreenshotShare::setStoreHost(options_.storeHost);
   appinfo::desktop::setStoreWebHost(ScreenshotShare::storeHost());
 }

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/desktop/preferences/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 
 namespace tivrel::cloud {
@@ -44,7 +44,7 @@ std::optional<KeptSession> parse(const std::string& text) {
 
 AuthSessionFile::AuthSessionFile(const std::string& folder)
     : folder_(folder), path_((std::filesystem::path(folder) / kFileName).string()) {
-  desktop::removeStaleTemporaries(path_);
+  files::removeStaleTemporaries(path_);
 }
 
 std::optional<KeptSession> AuthSessionFile::load() const {
@@ -71,7 +71,7 @@ bool AuthSessionFile::save(const KeptSession& session) const {
                {"refreshToken", session.refreshToken}};
   std::error_code dirError;
   std::filesystem::create_directories(folder_, dirError);
-  if (desktop::writeFileAtomically(path_, json.dump())) return true;
+  if (files::writeFileAtomically(path_, json.dump())) return true;
   log::error("Could not keep the sign-in session in " + path_);
   return false;
 }
@@ -79,7 +79,7 @@ bool AuthSessionFile::save(const KeptSession& session) const {
 void AuthSessionFile::keepAside(std::string_view label, const std::string& why) const {
   std::error_code error;
   if (!std::filesystem::exists(path_, error)) return;
-  if (const auto aside = desktop::moveFileAside(path_, label)) {
+  if (const auto aside = files::moveFileAside(path_, label)) {
     log::warning("The sign-in session file " + path_ + " is not used, as " + why + "; kept as " +
                  *aside);
   } else {
@@ -88,6 +88,6 @@ void AuthSessionFile::keepAside(std::string_view label, const std::string& why) 
   }
 }
 
-void AuthSessionFile::remove() const { desktop::removeFile(path_); }
+void AuthSessionFile::remove() const { files::removeFile(path_); }
 
 }  // namespace tivrel::cloud

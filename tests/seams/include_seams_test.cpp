@@ -1,7 +1,8 @@
 // The game's components (Scripts/) see the platform only through the platform/*.h headers:
 // following every project include from a Scripts/ file, directly or through other headers,
-// never reaches a file of one platform's implementation (platform/desktop, platform/web).
-// That is what lets the desktop or the web implementation be chosen when the game is linked.
+// never reaches a file of one platform's implementation (platform/desktop, platform/web); nor
+// do the service's clients (platform/cloud), which both platforms build. That is what lets the
+// desktop or the web implementation be chosen when the game is linked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,10 +74,15 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST(IncludeSeams, TheGameReachesNoPlatformImplementation) {
-  const auto chains = chainsIntoImplementations(TIVREL_SOURCE_DIR, "Scripts");
-  EXPECT_TRUE(chains.empty()) << "include chains from Scripts/ into a platform's implementation:\n"
-                              << joined(chains);
+// The game's components, and the service's clients that both platforms build (they keep the
+// sign-in session through the atomic file seam).
+TEST(IncludeSeams, TheGameAndTheClientsReachNoPlatformImplementation) {
+  for (const char* folder : {"Scripts", "platform/cloud"}) {
+    const auto chains = chainsIntoImplementations(TIVREL_SOURCE_DIR, folder);
+    EXPECT_TRUE(chains.empty()) << "include chains from " << folder
+                                << "/ into a platform's implementation:\n"
+                                << joined(chains);
+  }
 }
 
 // The scan itself, on small trees: it follows includes through headers and stops at the first

@@ -1,51 +1,16 @@
 #include "platform/desktop/java_bridge/screenshot_sharer.h"
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <string>
 
-#include "platform/desktop/gallery/child_process.h"
 #include "platform/desktop/java_bridge/desktop_class.h"
+#include "platform/desktop/java_bridge/picture_share.h"
 #include "platform/log.h"
-#include "platform/task.h"
 
 namespace tivrel::java::desktop {
 
 namespace {
 constexpr const char* kSharer = "com.lumetra.screenshotsharelibrary.ScreenshotSharer";
-constexpr const char* kLogPrefix = "[ScreenshotSharer] ";
-
-void copyToClipboard(const std::string& text) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    log::warning(std::string(kLogPrefix) + "Could not put the text on the clipboard: no display");
-    return;
-  }
-  if (SDL_SetClipboardText(text.c_str()) != 0) {
-    log::warning(std::string(kLogPrefix) +
-                 "Could not put the text on the clipboard: " + SDL_GetError());
-    return;
-  }
-  log::info(std::string(kLogPrefix) + "The text is on the clipboard");
-}
-
-// Hands the picture to the desktop's viewer on a worker thread; the outcome is logged.
-void openInViewer(const std::string& imagePath) {
-  std::optional<std::string> opener = tivrel::desktop::findProgram("xdg-open");
-  if (!opener) {
-    log::warning(std::string(kLogPrefix) + "Could not open the picture: xdg-open is not installed");
-    return;
-  }
-  runInBackground([argv = std::vector<std::string>{*opener, imagePath}] {
-    return tivrel::desktop::runProgram(argv, tivrel::desktop::Output::Inherit);
-  }).then([imagePath](const Result<std::optional<tivrel::desktop::ProgramOutcome>>& r) {
-    if (r.ok() && r.value() && r.value()->exitCode == 0) {
-      log::info(std::string(kLogPrefix) + "Opened " + imagePath + " with the desktop viewer");
-    } else {
-      log::warning(std::string(kLogPrefix) + "The desktop viewer could not open " + imagePath);
-    }
-  });
-}
 
 class ScreenshotSharerClass : public DesktopClass {
  public:
@@ -64,9 +29,8 @@ class ScreenshotSharerClass : public DesktopClass {
     if (!std::filesystem::is_regular_file(imagePath, ec)) {
       throw JavaError(where + ": no picture file at " + imagePath);
     }
-    copyToClipboard(shareText);
-    openInViewer(imagePath);
-    log::info(std::string(kLogPrefix) + "Shared " + imagePath + " (" + authority +
+    sharePicture(imagePath, shareText);
+    log::info("[ScreenshotSharer] Shared " + imagePath + " (" + authority +
               ") with the text: " + shareText);
     return {};
   }

@@ -1,9 +1,9 @@
 #pragma once
-// The share library's class "com.lumetra.screenshotsharelibrary.ScreenshotSharer" on the
-// desktop. Its static "shareScreenshot"(activity, imagePath, fileProviderAuthority, shareText)
-// puts the text on the clipboard, opens the picture with the desktop's viewer (xdg-open) and
-// logs what it shared. A missing picture file is a JavaError; a missing clipboard or viewer
-// is logged and the share goes on without it.
+// The share library's class "com.lumetra.screenshotsharelibrary.ScreenshotSharer". Its static
+// "shareScreenshot"(activity, imagePath, fileProviderAuthority, shareText) hands the picture
+// and the text on as the platform shares (picture_share.h: the clipboard and the desktop's
+// viewer, or the browser's Web Share API) and logs what it shared. A missing picture file is a
+// JavaError.
 #include <memory>
 
 #include "platform/java_bridge.h"

@@ -1,4 +1,4 @@
-#include "platform/desktop/preferences/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include "platform/desktop/datafolder/kept_aside.h"
 #include "platform/log.h"
 
-namespace tivrel::desktop {
+namespace tivrel::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,7 +70,7 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
 }
 
 std::optional<std::string> moveFileAside(const std::string& path, std::string_view label) {
-  const std::string aside = keptAsideName(path, label);
+  const std::string aside = desktop::keptAsideName(path, label);
   if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
   syncFolder(fs::path(path).parent_path());
   return aside;
@@ -92,4 +92,4 @@ void removeStaleTemporaries(const std::string& path) {
   }
 }
 
-}  // namespace tivrel::desktop
+}  // namespace tivrel::files

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/desktop/preferences/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 
 namespace tivrel::desktop {
@@ -64,7 +64,7 @@ PreferenceStore::PreferenceStore(std::string folder)
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) log::error(kLogPrefix + std::string("cannot create ") + folder + ": " + ec.message());
-  removeStaleTemporaries(path_);
+  files::removeStaleTemporaries(path_);
   load();
 }
 
@@ -91,7 +91,7 @@ void PreferenceStore::load() {
 }
 
 void PreferenceStore::moveAside(const std::string& reason) {
-  if (const auto aside = moveFileAside(path_, "corrupt")) {
+  if (const auto aside = files::moveFileAside(path_, "corrupt")) {
     log::warning(kLogPrefix + path_ + " " + reason + "; kept as " + *aside + ", starting empty");
   } else {
     log::warning(kLogPrefix + path_ + " " + reason + " and cannot be moved aside (" +
@@ -120,7 +120,7 @@ void PreferenceStore::remove(const std::string& key) {
 
 bool PreferenceStore::save() {
   if (!unsaved_) return true;
-  if (!writeFileAtomically(path_, formatPreferences(values_))) return false;
+  if (!files::writeFileAtomically(path_, formatPreferences(values_))) return false;
   unsaved_ = false;
   return true;
 }

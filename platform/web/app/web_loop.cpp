@@ -24,6 +24,10 @@ struct Loop {
   double nextDue = 0;  // page seconds; infinity while idle
   bool sleeping = false;
   long timer = 0;
+  // What the test hook's frameCounts() tells: engine frames drawn, and animation frames the
+  // loop ran (drawing or not).
+  unsigned drawn = 0;
+  unsigned woken = 0;
 };
 
 Loop& loop() {
@@ -56,10 +60,19 @@ EM_JS(void, tivrel_wake_on_input, (), {
     window.addEventListener(type, function() { _tivrel_wake_frames(); }, {capture: true, passive: true});
   });
 });
+// window.tivrel.frameCounts(): {drawn, woken} since the page started, read without waking
+// the loop (a test hook's command would wake it).
+EM_JS(void, tivrel_install_frame_counts, (), {
+  window.tivrel = window.tivrel || {};
+  window.tivrel.frameCounts = function() {
+    return {drawn: _tivrel_frames_drawn(), woken: _tivrel_frames_woken()};
+  };
+});
 // clang-format on
 
 void frame() {
   Loop& l = loop();
+  ++l.woken;
   const bool busy = l.betweenFrames && l.betweenFrames();
   if (l.engine->quitRequested()) {
     emscripten_cancel_main_loop();
@@ -72,6 +85,7 @@ void frame() {
     l.clock->setFrameStep(std::max(now - l.lastFrame, 0.0));
     l.lastFrame = now;
     l.engine->step();
+    ++l.drawn;
     const std::optional<double> idle = l.engine->idleTime();
     l.nextDue = idle ? std::max(now + kFrameSeconds, pageSeconds() + *idle)
                      : std::numeric_limits<double>::infinity();
@@ -91,6 +105,7 @@ void startFrameLoop(Engine& engine, VirtualClock& clock, BetweenFrames betweenFr
   l.nextDue = 0;
   mainthread::setWakeUp(wakeFrameLoop);
   tivrel_wake_on_input();
+  tivrel_install_frame_counts();
   emscripten_set_main_loop(frame, 0, false);
 }
 
@@ -106,4 +121,8 @@ void wakeFrameLoop() {
 
 }  // namespace tivrel::web
 
-extern "C" EMSCRIPTEN_KEEPALIVE void tivrel_wake_frames() { tivrel::web::wakeFrameLoop(); }
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void tivrel_wake_frames() { tivrel::web::wakeFrameLoop(); }
+EMSCRIPTEN_KEEPALIVE unsigned tivrel_frames_drawn() { return tivrel::web::loop().drawn; }
+EMSCRIPTEN_KEEPALIVE unsigned tivrel_frames_woken() { return tivrel::web::loop().woken; }
+}

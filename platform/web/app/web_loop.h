@@ -2,7 +2,8 @@
 // The game's frames in the browser, on the page's animation frames: a frame is drawn when
 // input or posted work has arrived or the engine has something due, never while the game is
 // idle; then the animation frames stop too until input, posted work or the next due time.
-// Game time follows the page's clock.
+// Game time follows the page's clock. window.tivrel.frameCounts() tells the frames drawn and
+// the animation frames run, for tests of the page left alone.
 #include <functional>
 
 #include "platform/engine/engine_core.h"

@@ -9,8 +9,7 @@
 #include <memory>
 #include <tuple>
 
-#include "Scripts/FirebaseHandler.h"
-#include "Scripts/GameHandler.h"
+#include "app/backend_wiring.h"
 #include "app/driver/driver.h"
 #include "app/game_setup.h"
 #include "platform/capture.h"
@@ -59,21 +58,6 @@ struct WebGame {
   std::unique_ptr<driver::Driver> driver;
 };
 
-// Google sign-in takes its client id from the service at each sign-in (WebGoogleSignIn).
-void configureBackend(WebGame& game, const std::string& serviceUrl) {
-  BackendConfig backend;
-  backend.database = &game.cloud->database();
-  backend.auth = &game.cloud->auth();
-  backend.storage = &game.cloud->files();
-  backend.push = &game.cloud->push();
-  backend.notifications = &game.notifications;
-  backend.googleSignIn = &game.googleSignIn;
-  backend.dataFolder = datafolder::path();
-  FirebaseHandler::configure(backend);
-  GameHandler::setDatabase(&game.cloud->database());
-  GameHandler::setNikudBaseAddress(serviceUrl);
-}
-
 bool start(WebGame& game) {
   // The page's canvas (the UI falls back to an offscreen display where no desktop display is
   // named), and SDL's WebGL renderer: its software renderer fills only part of a high-density
@@ -112,7 +96,13 @@ bool start(WebGame& game) {
 
   app::registerComponentTypes();
   app::prepareEngine(*game.engine);
-  configureBackend(game, service);
+  // Google sign-in takes its client id from the service at each sign-in (WebGoogleSignIn).
+  app::wireBackend({.services = *game.cloud,
+                    .notifications = game.notifications,
+                    .googleSignIn = game.googleSignIn,
+                    .google = {},
+                    .dataFolder = datafolder::path(),
+                    .nikudAddress = service});
   if (auto failed = app::loadFirstScene(*game.engine)) {
     log::error("[App] " + *failed);
     return false;

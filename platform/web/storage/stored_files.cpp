@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/atomic_file.h"
 #include "platform/desktop/datafolder/kept_aside.h"
-#include "platform/desktop/preferences/atomic_file.h"
 #include "platform/log.h"
 #include "platform/web/storage/browser_storage.h"
 
@@ -43,7 +43,7 @@ void restoreStoredFiles(const std::string& folder) {
 
 }  // namespace web
 
-namespace desktop {
+namespace files {
 
 std::string temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
 
@@ -58,7 +58,7 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
 }
 
 std::optional<std::string> moveFileAside(const std::string& path, std::string_view label) {
-  const std::string aside = keptAsideName(path, label);
+  const std::string aside = desktop::keptAsideName(path, label);
   std::error_code ec;
   fs::rename(path, aside, ec);
   if (ec) return std::nullopt;
@@ -79,5 +79,5 @@ bool removeFile(const std::string& path) {
 // A write is one storage call and leaves no temporary file behind.
 void removeStaleTemporaries(const std::string&) {}
 
-}  // namespace desktop
+}  // namespace files
 }  // namespace tivrel

@@ -1,6 +1,6 @@
 #pragma once
 // The data folder's files kept in the browser's local storage (written through the atomic
-// file calls of platform/desktop/preferences/atomic_file.h, which this build implements).
+// file calls of platform/atomic_file.h, which this build implements).
 #include <string>
 
 namespace tivrel::web {

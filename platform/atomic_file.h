@@ -1,11 +1,14 @@
 #pragma once
-// Whole-file replacement that a crash cannot tear: the new content is written to a temporary
-// file in the same folder, flushed to disk, renamed over the old file, and the folder flushed.
+// Whole-file replacement that a crash cannot tear, for the files of the data folder (the
+// preferences, the sign-in session). On the desktop the new content is written to a temporary
+// file in the same folder, flushed to disk, renamed over the old file, and the folder flushed;
+// in the browser each file is kept in the page's local storage, where a write is one storage
+// call and leaves no temporary file.
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tivrel::desktop {
+namespace tivrel::files {
 
 /// Replaces the file at path with content atomically; false (and a logged error) on failure,
 /// in which case the previous file is left as it was.
@@ -25,4 +28,4 @@ bool removeFile(const std::string& path);
 /// Removes temporary files an interrupted writeFileAtomically left beside path.
 void removeStaleTemporaries(const std::string& path);
 
-}  // namespace tivrel::desktop
+}  // namespace tivrel::files
