@@ -39,13 +39,21 @@ void makePrivateFolder(const std::string& folder) {
 }
 
 void makePrivateFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) fail("create", path);
+  // A file that exists is never opened here: closing any descriptor of a SQLite file drops
+  // every lock this process holds on it, and another process could then take the database for
+  // unused and remove the write-ahead log the server is still writing.
   struct stat info {};
-  const bool tightened = ::fstat(fd, &info) == 0 &&
-                         ((info.st_mode & 077) == 0 || ::fchmod(fd, info.st_mode & 0700) == 0);
-  ::close(fd);
-  if (!tightened) fail("make private", path);
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) fail("read", path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return;
+    }
+    if (errno != EEXIST || ::stat(path.c_str(), &info) != 0) fail("create", path);
+  }
+  if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), info.st_mode & 0700) != 0)
+    fail("make private", path);
 }
 
 }  // namespace tivrel::server

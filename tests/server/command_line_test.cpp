@@ -7,12 +7,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include "backends.h"
+#include "tests/server_accounts/stream_reader.h"
 
 namespace tivrel::server::testing {
 namespace {
@@ -109,23 +112,51 @@ TEST(CommandLine, ServeRefusesADamagedFileAndRecoverKeepsItAside) {
   }
 }
 
+// A `tivrel-server serve` process on a data folder, stopped when this goes.
+class ServeProcess {
+ public:
+  explicit ServeProcess(const std::filesystem::path& data) : data_(data.string()) {
+    const char* const arguments[] = {
+        TIVREL_SERVER_COMMAND, "serve",       "--listen", "127.0.0.1:0",
+        "--data-dir",          data_.c_str(), nullptr};
+    if (posix_spawn(&pid_, TIVREL_SERVER_COMMAND, nullptr, nullptr,
+                    const_cast<char* const*>(arguments), environ) != 0)
+      pid_ = 0;
+  }
+  ~ServeProcess() {
+    if (pid_ == 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  ServeProcess(const ServeProcess&) = delete;
+  ServeProcess& operator=(const ServeProcess&) = delete;
+
+  /// The port it listens on once its log says so (every file is made by then); 0 if it
+  /// never did.
+  int waitUntilListening() const {
+    static const std::string said = "listening on http://127.0.0.1:";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pid_ != 0 && std::chrono::steady_clock::now() < deadline) {
+      const std::string log = contentOf(std::filesystem::path(data_) / "server.log");
+      if (const auto at = log.find(said); at != std::string::npos)
+        return std::atoi(log.c_str() + at + said.size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+  }
+
+ private:
+  std::string data_;
+  pid_t pid_ = 0;
+};
+
 TEST(CommandLine, FilesTheServerMakesAreOnlyItsOwn) {
   namespace fs = std::filesystem;
   TempDir dir;
   const auto data = dir.path() / "made" / "data";
-  const std::string dataArgument = data.string();
-  const char* const arguments[] = {
-      TIVREL_SERVER_COMMAND, "serve", "--listen", "127.0.0.1:0", "--data-dir",
-      dataArgument.c_str(),  nullptr};
-  pid_t server = 0;
-  ASSERT_EQ(posix_spawn(&server, TIVREL_SERVER_COMMAND, nullptr, nullptr,
-                        const_cast<char* const*>(arguments), environ),
-            0);
-  // Serving means every file is made: the log says so once it listens.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (contentOf(data / "server.log").find("listening") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ServeProcess server(data);
+  ASSERT_NE(server.waitUntilListening(), 0);
   for (const auto& folder : {data.parent_path(), data})
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
   for (const char* name : {"tivrel.sqlite3", "signing-key.pem", "server.log"})
@@ -133,9 +164,28 @@ TEST(CommandLine, FilesTheServerMakesAreOnlyItsOwn) {
   for (const auto& file : fs::directory_iterator(data))
     EXPECT_EQ(file.status().permissions(), fs::perms::owner_read | fs::perms::owner_write)
         << file.path();
-  kill(server, SIGTERM);
-  int status = 0;
-  waitpid(server, &status, 0);
+}
+
+// The admin commands are other processes on the server's SQLite file: each opens and closes
+// it while the server holds it, and what they write still reaches the server's subscribers.
+TEST(CommandLine, AdminCommandsBesideARunningServerReachItsSubscribers) {
+  TempDir dir;
+  const std::string data = " --data-dir " + dir.path().string();
+  ServeProcess server(dir.path());
+  const int port = server.waitUntilListening();
+  ASSERT_NE(port, 0);
+  StreamReader reader(port);
+  ASSERT_TRUE(reader.waitFor(": subscribed"));
+  for (std::size_t sent = 1; sent <= 3; ++sent) {
+    const auto shown = runCommand("show" + data + " todays_words solo");
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+    const auto title = "message " + std::to_string(sent);
+    const auto message = runCommand("send-message" + data + " '" + title + "' body");
+    ASSERT_EQ(message.exitCode, 0) << message.output;
+    ASSERT_TRUE(eventually([&] { return reader.notifications().size() >= sent; }))
+        << title << " never reached the subscriber: " << reader.text();
+    EXPECT_EQ(reader.notifications().back()["title"], title);
+  }
 }
 
 }  // namespace
