@@ -61,6 +61,9 @@ bool open() {
   if (d.id == 0) {
     log::warning(std::string("[Audio] cannot open audio (") + SDL_GetError() +
                  "); playing silently");
+    // Nothing will play: the sound server's client and the device watch go now, not at quit.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    d.subsystemStarted = false;
     return false;
   }
   SDL_PauseAudioDevice(d.id, 0);
