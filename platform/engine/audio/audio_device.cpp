@@ -18,8 +18,9 @@ struct Device {
   Mixer mixer;
 };
 
+// Never destroyed: SDL's audio thread may still be mixing while the process exits.
 Device& device() {
-  static Device d;
+  static Device& d = *new Device;
   return d;
 }
 
