@@ -13,8 +13,7 @@ constexpr Uint16 kBufferFrames = 1024;
 
 struct Device {
   bool tried = false;
-  bool subsystemStarted = false;
-  SDL_AudioDeviceID id = 0;  // 0 while silent
+  SDL_AudioDeviceID id = 0;  // 0 while silent, and SDL's audio is not running then
   Mixer mixer;
 };
 
@@ -49,7 +48,6 @@ bool open() {
     log::warning(std::string("[Audio] no audio (") + SDL_GetError() + "); playing silently");
     return false;
   }
-  d.subsystemStarted = true;
   SDL_AudioSpec want{};
   want.freq = kDeviceRate;
   want.format = AUDIO_S16SYS;
@@ -64,7 +62,6 @@ bool open() {
                  "); playing silently");
     // Nothing will play: the sound server's client and the device watch go now, not at quit.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    d.subsystemStarted = false;
     return false;
   }
   SDL_PauseAudioDevice(d.id, 0);
@@ -100,12 +97,13 @@ int sounding() {
 
 void close() {
   Device& d = device();
-  if (d.id != 0) SDL_CloseAudioDevice(d.id);
+  if (d.id != 0) {
+    SDL_CloseAudioDevice(d.id);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   d.mixer.haltAll();
   clearClipCache();
-  if (d.subsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   d.tried = false;
-  d.subsystemStarted = false;
   d.id = 0;
 }
 
