@@ -1,6 +1,4 @@
 // The audio source when no audio device can be opened: silent, but the same observable state.
-#include <SDL.h>
-
 #include <cstdlib>
 
 #include "tests/desktop/audio_scenario.h"
@@ -13,7 +11,7 @@ const bool kDriverChosen = ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1) == 0
 
 using NoDevice = AudioSourceTest;
 
-TEST_F(NoDevice, TheMissingDeviceIsReportedOnceAndAudioLetGo) {
+TEST_F(NoDevice, TheMissingDeviceIsReportedOnce) {
   ASSERT_TRUE(kDriverChosen);
   struct Case {
     const char* driver;
@@ -39,8 +37,6 @@ TEST_F(NoDevice, TheMissingDeviceIsReportedOnceAndAudioLetGo) {
     EXPECT_EQ(audio::audiodevice::sounding(), 0);
     EXPECT_EQ(logged.count(LogLevel::Warning), 1);
     EXPECT_TRUE(logged.contains(LogLevel::Warning, c.logged));
-    // Nothing will play, so nothing of SDL's audio stays loaded or running.
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   }
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
 }

@@ -13,7 +13,8 @@ constexpr Uint16 kBufferFrames = 1024;
 
 struct Device {
   bool tried = false;
-  SDL_AudioDeviceID id = 0;  // 0 while silent, and SDL's audio is not running then
+  bool subsystemStarted = false;
+  SDL_AudioDeviceID id = 0;  // 0 while silent
   Mixer mixer;
 };
 
@@ -48,6 +49,7 @@ bool open() {
     log::warning(std::string("[Audio] no audio (") + SDL_GetError() + "); playing silently");
     return false;
   }
+  d.subsystemStarted = true;
   SDL_AudioSpec want{};
   want.freq = kDeviceRate;
   want.format = AUDIO_S16SYS;
@@ -58,10 +60,10 @@ bool open() {
   // No changes allowed: SDL converts to whatever the hardware takes.
   d.id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (d.id == 0) {
+    // SDL's audio stays started until close(): stopping it waits for its device watch, up
+    // to a tenth of a second, which start-up should not spend.
     log::warning(std::string("[Audio] cannot open audio (") + SDL_GetError() +
                  "); playing silently");
-    // Nothing will play: the sound server's client and the device watch go now, not at quit.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   SDL_PauseAudioDevice(d.id, 0);
@@ -97,13 +99,12 @@ int sounding() {
 
 void close() {
   Device& d = device();
-  if (d.id != 0) {
-    SDL_CloseAudioDevice(d.id);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (d.id != 0) SDL_CloseAudioDevice(d.id);
+  if (d.subsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   d.mixer.haltAll();
   clearClipCache();
   d.tried = false;
+  d.subsystemStarted = false;
   d.id = 0;
 }
 
