@@ -1,5 +1,7 @@
 // The game's program: a window with the real clock, or headless with the virtual clock and
 // the automation driver reading commands.
+#include <malloc.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -119,6 +121,9 @@ int runWindowed(const AppOptions& options) {
 
 int main(int argc, char** argv) {
   using namespace tivrel::app;
+  // The game's threads (the embedded service's, the workers) mostly wait: two malloc arenas
+  // serve them all, rather than one arena each that keeps pages of its own.
+  ::mallopt(M_ARENA_MAX, 2);
   auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << "tivrel: " << parsed.error << "\n" << usage();

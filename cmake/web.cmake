@@ -11,7 +11,7 @@ add_link_options(-fwasm-exceptions -mtail-call)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)
 
 find_package(SDL2 REQUIRED CONFIG)
-foreach(library SDL2_ttf SDL2_image SDL2_mixer)
+foreach(library SDL2_ttf SDL2_image)
   find_package(${library} REQUIRED CONFIG)
   if(NOT TARGET ${library}::${library})
     add_library(${library}::${library} INTERFACE IMPORTED)

@@ -39,7 +39,6 @@ sources=(
   "libsdl2 2.26.5"
   "libsdl2-ttf 2.20.1"
   "libsdl2-image 2.6.3"
-  "libsdl2-mixer 2.6.2"
 )
 
 install_tools() {
@@ -165,11 +164,6 @@ build_dependencies() {
     -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
     -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
     -DSDL2IMAGE_XV=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
-  build_library libsdl2-mixer "$(version_of libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF \
-    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF \
-    -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON \
-    -DSDL2_DIR="$prefix/lib/cmake/SDL2"
   say "libraries ready in $prefix ($((SECONDS - started)) s)"
 }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
   libcpp-httplib-dev libboost1.81-dev libpqxx-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Makes the game's sounds in resources/Sounds/ with sox: short, soft effects and two music
-# loops that repeat without a gap. Mono, 22050 Hz, 16-bit WAV. Deterministic: the same
-# script always writes the same files.
+# loops that repeat without a gap. Made as mono, 22050 Hz, 16-bit samples and stored as IMA
+# ADPCM WAV, a quarter of the bytes, which SDL decodes itself (a "fact" chunk keeps each
+# sound's exact length, so the loops still wrap without a gap). Deterministic: the same script
+# always writes the same files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=resources/Sounds
-mkdir -p "$out"
+shipped=resources/Sounds
+mkdir -p "$shipped"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Every sound is made here first, then encoded into the shipped folder.
+out=$work/pcm
+mkdir -p "$out"
 
 fmt=(-r 22050 -c 1 -b 16)
 # Repeatable random numbers and no dither, so the output is the same on every run.
@@ -69,3 +74,7 @@ loop "$out/game.wav" 0.2 0.3 \
   -16 -12 -9 -4 -9 -12 -16 -12 -9 -4 0 -4 \
   -21 -17 -14 -9 -14 -17 -21 -17 -14 -9 -5 -9 \
   -14 -10 -7 -2 -7 -10 -14 -10 -7 -2 2 -2
+
+for made in "$out"/*.wav; do
+  sox "$made" -e ima-adpcm "$shipped/$(basename "$made")"
+done

@@ -9,11 +9,15 @@ player: medians of five runs of each.
   idle   CPU seconds over the next 10 s, left alone on that screen (utime+stime; in brackets
          the threads' run times, which are finer)
   pss    MiB of proportional set size after the idle time (/proc/<pid>/smaps_rollup)
+  anon   MiB of anonymous memory (heap, stacks, pixel buffers; smaps_rollup's Anonymous): unlike
+         pss it does not move with the other processes that map the same libraries
   libs   shared libraries mapped
   quit   seconds from SIGTERM (the window's quit) to the end of the process
 
 A returning player's data folder is made first with the headless driver (an anonymous
 sign-in). Run it from the build folder or pass --program; --renderer sets TIVREL_RENDERER.
+Given --program more than once (a build before and after a change), the programs take turns
+run by run, so they meet the same machine, and each gets its own rows.
 
   bench/program/program_bench.py --program build/app/tivrel --resources resources
 """
@@ -51,12 +55,15 @@ def run_time(pid):
     return total / 1e9
 
 
-def pss_mib(pid):
+def memory_mib(pid):
+    """(pss, anonymous) in MiB."""
+    fields = {}
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
-            if line.startswith("Pss:"):
-                return int(line.split()[1]) / 1024
-    return float("nan")
+            parts = line.split()
+            if len(parts) >= 2 and parts[1].isdigit():
+                fields[parts[0].rstrip(":")] = int(parts[1]) / 1024
+    return fields.get("Pss", float("nan")), fields.get("Anonymous", float("nan"))
 
 
 def libraries(pid):
@@ -104,7 +111,7 @@ def one_run(program, resources, env, folder):
         time.sleep(IDLE_SECONDS)
         idle = cpu_seconds(game.pid) - cpu_before
         idle_fine = run_time(game.pid) - rt_before
-        pss = pss_mib(game.pid)
+        pss, anon = memory_mib(game.pid)
         libs = libraries(game.pid)
         asked = time.monotonic()
         game.send_signal(signal.SIGTERM)
@@ -115,7 +122,7 @@ def one_run(program, resources, env, folder):
             game.kill()
             game.wait()
     return {"start": ready, "cpu0": cpu0, "idle": idle, "idle_fine": idle_fine, "pss": pss,
-            "libs": libs, "quit": quit_seconds}
+            "anon": anon, "libs": libs, "quit": quit_seconds}
 
 
 def median(runs, key):
@@ -130,12 +137,13 @@ def show(value, digits=3):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--program", default="app/tivrel")
+    parser.add_argument("--program", action="append",
+                        help="the game to run (default app/tivrel); again to compare builds")
     parser.add_argument("--resources", default=os.path.join(here, "..", "..", "resources"))
     parser.add_argument("--renderer", help="TIVREL_RENDERER for the runs")
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
-    program = os.path.abspath(args.program)
+    programs = [os.path.abspath(p) for p in (args.program or ["app/tivrel"])]
     resources = os.path.abspath(args.resources)
 
     work = tempfile.mkdtemp(prefix="program_bench_")
@@ -150,20 +158,24 @@ def main():
             env["TIVREL_RENDERER"] = args.renderer
         headless = dict(env, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         returning = os.path.join(work, "returning")
-        make_returning(program, resources, headless, returning)
+        make_returning(programs[0], resources, headless, returning)
+        label = len(programs) > 1
         print(f"{'player':10} {'start s':>8} {'cpu0 s':>7} {'idle s':>14} {'pss MiB':>8} "
-              f"{'libs':>5} {'quit s':>7}")
+              f"{'anon MiB':>8} {'libs':>5} {'quit s':>7}" + ("  program" if label else ""))
         for player in ("new", "returning"):
-            runs = []
+            runs = {p: [] for p in programs}
             for i in range(args.runs):
-                folder = os.path.join(work, f"{player}{i}")
-                if player == "returning":
-                    shutil.copytree(returning, folder)
-                runs.append(one_run(program, resources, env, folder))
-            print(f"{player:10} {show(median(runs, 'start')):>8} {show(median(runs, 'cpu0'), 2):>7} "
-                  f"{show(median(runs, 'idle'), 2):>5} ({show(median(runs, 'idle_fine'), 4)}) "
-                  f"{show(median(runs, 'pss'), 1):>8} {median(runs, 'libs'):>5} "
-                  f"{show(median(runs, 'quit')):>7}")
+                for n, program in enumerate(programs):
+                    folder = os.path.join(work, f"{player}{i}-{n}")
+                    if player == "returning":
+                        shutil.copytree(returning, folder)
+                    runs[program].append(one_run(program, resources, env, folder))
+            for program, done in runs.items():
+                print(f"{player:10} {show(median(done, 'start')):>8} "
+                      f"{show(median(done, 'cpu0'), 2):>7} {show(median(done, 'idle'), 2):>5} "
+                      f"({show(median(done, 'idle_fine'), 4)}) {show(median(done, 'pss'), 1):>8} "
+                      f"{show(median(done, 'anon'), 1):>8} {median(done, 'libs'):>5} "
+                      f"{show(median(done, 'quit')):>7}" + (f"  {program}" if label else ""))
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -1,25 +1,30 @@
-// The game's sounds as shipped in resources/Sounds: small mono clips of the right lengths, and
-// music that wraps around without a click.
+// The game's sounds as shipped in resources/Sounds: small compressed mono clips of the right
+// lengths that the audio device decodes, and music that wraps around without a click.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "platform/engine/audio/samples.h"
 #include "platform/resources.h"
 
 namespace tivrel {
 namespace {
 
 struct Clip {
-  int rate = 0;
-  int channels = 0;
-  std::vector<std::int16_t> samples;
-  double seconds() const { return rate ? static_cast<double>(samples.size()) / rate : 0; }
+  int rate = 0;      // the file's
+  int channels = 0;  // the file's
+  std::uintmax_t fileBytes = 0;
+  audio::Samples samples;  // decoded for the device
+  double seconds() const { return audio::secondsOf(samples); }
 };
 
-// The shipped sounds, from the resources folder the program finds by itself.
+// The shipped sounds, from the resources folder the program finds by itself, decoded as the
+// game decodes them.
 std::optional<Clip> loadClip(const std::string& path) {
   resources::setRoot("");
   auto file = resources::find(path);
@@ -28,15 +33,11 @@ std::optional<Clip> loadClip(const std::string& path) {
   Uint8* buffer = nullptr;
   Uint32 length = 0;
   if (!SDL_LoadWAV(file->c_str(), &wav, &buffer, &length)) return std::nullopt;
-  Clip clip;
-  clip.rate = wav.freq;
-  clip.channels = wav.channels;
-  if (wav.format == AUDIO_S16LSB) {
-    auto* first = reinterpret_cast<const std::int16_t*>(buffer);
-    clip.samples.assign(first, first + length / 2);
-  }
   SDL_FreeWAV(buffer);
-  return clip;
+  std::string whyNot;
+  auto samples = audio::decodeWav(*file, whyNot);
+  if (!samples) return std::nullopt;
+  return Clip{wav.freq, wav.channels, std::filesystem::file_size(*file), *samples};
 }
 
 TEST(Sounds, EveryClipIsSmallMonoAndAsLongAsItsUse) {
@@ -53,11 +54,12 @@ TEST(Sounds, EveryClipIsSmallMonoAndAsLongAsItsUse) {
     SCOPED_TRACE(c.path);
     auto clip = loadClip(c.path);
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->rate, 22050);
+    EXPECT_EQ(clip->rate, audio::kDeviceRate);
     EXPECT_EQ(clip->channels, 1);
-    ASSERT_FALSE(clip->samples.empty()) << "expected 16-bit samples";
     EXPECT_GE(clip->seconds(), c.shortest);
     EXPECT_LE(clip->seconds(), c.longest);
+    // Compressed: well under the 16-bit samples it decodes to.
+    EXPECT_LT(static_cast<double>(clip->fileBytes), 0.3 * 2 * clip->samples.size());
   }
 }
 
@@ -69,6 +71,8 @@ TEST(Sounds, MusicWrapsAroundWithoutAJump) {
     // Where the loop wraps, the last sample runs into the first as any two neighbours would.
     int wrapStep = std::abs(clip->samples.front() - clip->samples.back());
     EXPECT_LT(wrapStep, 300);
+    // Notes of whole tenths of a second, and nothing after the last one: the loop has no gap.
+    EXPECT_EQ(clip->samples.size() % (audio::kDeviceRate / 10), 0u) << clip->samples.size();
     int loudest = 0;
     for (auto s : clip->samples) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
     EXPECT_GT(loudest, 3000) << "the music is audible";

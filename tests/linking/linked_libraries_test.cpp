@@ -1,7 +1,7 @@
 // The shared libraries a program loads at start, as the dynamic loader resolves them (ldd):
-// its own dependencies and theirs. The game's mixer and notifications are loaded when first
-// used; its embedded service has no database client. tivrel-server is built on the shared core
-// alone.
+// its own dependencies and theirs. The game mixes its sounds itself, notifications are loaded
+// when first used, and its embedded service has no database client. tivrel-server is built on
+// the shared core alone.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -3,25 +3,19 @@
 #include <memory>
 #include <string>
 
-struct Mix_Chunk;
+#include "platform/engine/audio/samples.h"
 
 namespace tivrel::audio {
 
-/// A loaded sound: its samples for the mixer (none when the audio device is closed) and its
-/// length, known either way for WAV files.
+/// A loaded sound: its samples for the device (none when the audio device is closed) and its
+/// length, known either way.
 struct AudioClip {
-  /// Takes ownership of chunk (freed with the clip).
-  AudioClip(std::string path, Mix_Chunk* chunk, double seconds);
-  AudioClip(const AudioClip&) = delete;
-  AudioClip& operator=(const AudioClip&) = delete;
-  ~AudioClip();
-
   /// The resource path it was loaded from.
-  const std::string path;
+  std::string path;
   /// The samples in the device's format; null when playing silently.
-  Mix_Chunk* const chunk;
+  std::shared_ptr<const Samples> samples;
   /// Length in seconds.
-  const double seconds;
+  double seconds = 0;
 };
 
 /// The clip at a resource path, from the cache or loaded now; null (logged) when it is missing

@@ -68,7 +68,7 @@ void AudioSource::startVoice(const std::string& path, bool loop, bool oneShot, f
     return;
   }
   Voice v;
-  v.id = audio::audiodevice::start(clip->chunk, loop, volume * volume_);
+  v.id = audio::audiodevice::start(clip->samples, loop, volume * volume_);
   v.clip = std::move(clip);
   v.startedAt = gameNow();
   v.loop = loop;
