@@ -131,8 +131,8 @@ enum class BackendPrerequisite {
 
 class FirebaseHandler : public Component {
  public:
-  /// The single live component; null before one is created or after it is destroyed.
-  static FirebaseHandler* Instance();
+  /// The engine's single live component; null before one is created or after it is destroyed.
+  static FirebaseHandler* of(Engine& engine) { return engine.services().find<FirebaseHandler>(); }
   /// Sets what components created from now on start with (call before the first scene loads).
   static void configure(BackendConfig config);
 

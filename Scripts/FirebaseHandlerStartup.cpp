@@ -12,8 +12,6 @@
 namespace tivrel {
 namespace {
 
-FirebaseHandler* gInstance = nullptr;
-
 BackendConfig& pendingConfig() {
   static BackendConfig config;
   return config;
@@ -64,8 +62,6 @@ std::int32_t versionPart(const db::Document& document, const char* key) {
 
 }  // namespace
 
-FirebaseHandler* FirebaseHandler::Instance() { return gInstance; }
-
 void FirebaseHandler::configure(BackendConfig config) { pendingConfig() = std::move(config); }
 
 std::string_view FirebaseHandler::PrerequisiteName(BackendPrerequisite prerequisite) {
@@ -83,11 +79,11 @@ std::string_view FirebaseHandler::PrerequisiteName(BackendPrerequisite prerequis
 }
 
 void FirebaseHandler::awake() {
-  if (gInstance && gInstance != this) {
-    Engine::current().destroy(&object());
+  if (FirebaseHandler* live = of(engine()); live && live != this) {
+    engine().destroy(&object());
     return;
   }
-  gInstance = this;
+  engine().services().offer(this);
   object().keepAcrossScenes();
   config_ = pendingConfig();
   InitializeFirebase();
@@ -96,7 +92,7 @@ void FirebaseHandler::awake() {
 void FirebaseHandler::onDestroy() {
   if (pushSubscription_ && config_.push) config_.push->unsubscribe(*pushSubscription_);
   pushSubscription_.reset();
-  if (gInstance == this) gInstance = nullptr;
+  engine().services().withdraw(this);
 }
 
 BackendPrerequisite FirebaseHandler::CheckPrerequisites(const BackendConfig& config) {

@@ -70,7 +70,6 @@ void GameServices::configureComponents() {
     backend.embeddedServiceListening = [listening] { return listening; };
   }
   FirebaseHandler::configure(backend);
-  GameHandler::setDatabase(&cloud_->database());
   GameHandler::setNikudBaseAddress(options_.nikudUrl.empty() ? baseUrl_ : options_.nikudUrl);
   ScreenshotShare::setStoreHost(options_.storeHost);
   appinfo::desktop::setStoreWebHost(ScreenshotShare::storeHost());

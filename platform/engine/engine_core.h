@@ -21,6 +21,7 @@
 
 #include "platform/engine/component_registry.h"
 #include "platform/engine/object.h"
+#include "platform/engine/services.h"
 #include "platform/time.h"
 
 namespace tivrel {
@@ -53,7 +54,8 @@ class Engine {
   /// Destroys every object (their onDestroy run).
   ~Engine();
 
-  /// The engine of this program; only while one exists.
+  /// The engine of this program; only while one exists. For the platform's own parts that
+  /// no component owns; a component uses engine() instead.
   static Engine& current();
   /// True while an engine exists.
   static bool exists();
@@ -130,6 +132,9 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
 
+  /// The services a component may reach (see services.h).
+  Services& services() { return services_; }
+
   /// The UI's input, layout and render stages (not owned; null: none).
   void setFrameStages(FrameStages* stages) { stages_ = stages; }
 
@@ -172,6 +177,7 @@ class Engine {
   // Scene.
   bool applySceneLoad(const std::string& name);
 
+  Services services_;  // outlives the objects: their onDestroy may still reach a service
   std::unique_ptr<Clock> clock_;
   FrameStages* stages_ = nullptr;
   std::vector<std::unique_ptr<Object>> roots_;

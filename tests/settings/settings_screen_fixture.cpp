@@ -31,13 +31,10 @@ void SettingsScreenTest::TearDownTestSuite() {
 void SettingsScreenTest::SetUp() {
   MainScreenTest::SetUp();
   services_->configureComponents();
-  gallery::install(picker_);
+  engine_->services().setGallery(picker_);
 }
 
-void SettingsScreenTest::TearDown() {
-  MainScreenTest::TearDown();
-  gallery::install(nullptr);
-}
+void SettingsScreenTest::TearDown() { MainScreenTest::TearDown(); }
 
 void SettingsScreenTest::openSettings(const std::string& colorMode, bool signedIn) {
   openScene(colorMode);

@@ -64,8 +64,8 @@ void ShellTest::buildScene(const BackendConfig& configuration) {
 }
 
 void ShellTest::waitForBackend() {
-  stepUntil([] {
-    FirebaseHandler* backend = FirebaseHandler::Instance();
+  stepUntil([this] {
+    FirebaseHandler* backend = FirebaseHandler::of(engine);
     return backend && (backend->IsFirebaseInitialized() || backend->startupFailure());
   });
   engine.step();

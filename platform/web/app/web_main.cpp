@@ -79,7 +79,6 @@ void configureBackend(WebGame& game, const std::string& serviceUrl,
   backend.google.clientId = googleClientId;
   backend.dataFolder = datafolder::path();
   FirebaseHandler::configure(backend);
-  GameHandler::setDatabase(&game.cloud->database());
   GameHandler::setNikudBaseAddress(serviceUrl);
 }
 
