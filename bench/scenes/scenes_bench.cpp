@@ -150,7 +150,7 @@ void IdleFrame(benchmark::State& state, Size size, Scene scene) {
 void FullRedraw(benchmark::State& state, Size size, Scene scene) {
   Engine& engine = gameOn(size, scene).engine();
   for (auto _ : state) {
-    markSceneChanged();
+    engine.markSceneChanged();
     engine.step();
   }
 }

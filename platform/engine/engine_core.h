@@ -118,6 +118,12 @@ class Engine {
   /// True while step() runs.
   bool inFrame() const { return phase_ != Phase::Idle; }
 
+  /// Records a visible change of the tree (anything that would draw differently); the
+  /// display lays out and draws again only after one.
+  void markSceneChanged() { ++sceneChanges_; }
+  /// How many visible changes have been recorded.
+  std::uint64_t sceneChangeCount() const { return sceneChanges_; }
+
   /// The clock.
   Clock& clock() { return *clock_; }
   const Clock& clock() const { return *clock_; }
@@ -190,6 +196,7 @@ class Engine {
   std::vector<DelayedDestroy> delayed_;
   std::vector<std::unique_ptr<RoutineRecord>> routines_;
   std::vector<std::function<void()>> appEvents_;
+  std::uint64_t sceneChanges_ = 0;
   unsigned long long nextRoutineId_ = 1;
   std::uint64_t routineEpoch_ = 0;
   int dispatchDepth_ = 0;

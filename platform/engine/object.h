@@ -79,6 +79,9 @@ class Component {
   /// The token that Ref handles watch.
   const LifeToken& lifeToken() const { return life_; }
 
+  /// Records a visible change of this component on its engine (none while on no object).
+  void markChanged() const;
+
  private:
   friend class Object;
   friend class Engine;
