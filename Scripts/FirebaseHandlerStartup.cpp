@@ -12,11 +12,6 @@
 namespace tivrel {
 namespace {
 
-BackendConfig& pendingConfig() {
-  static BackendConfig config;
-  return config;
-}
-
 const NotificationChannel& remindersChannel() {
   static const NotificationChannel channel{"reminders", "Daily Reminder",
                                            "Daily reminder for new words to guess",
@@ -62,7 +57,9 @@ std::int32_t versionPart(const db::Document& document, const char* key) {
 
 }  // namespace
 
-void FirebaseHandler::configure(BackendConfig config) { pendingConfig() = std::move(config); }
+void FirebaseHandler::configure(Engine& engine, BackendConfig config) {
+  engine.services().kept<BackendConfig>() = std::move(config);
+}
 
 std::string_view FirebaseHandler::PrerequisiteName(BackendPrerequisite prerequisite) {
   switch (prerequisite) {
@@ -85,7 +82,7 @@ void FirebaseHandler::awake() {
   }
   engine().services().offer(this);
   object().keepAcrossScenes();
-  config_ = pendingConfig();
+  config_ = engine().services().kept<BackendConfig>();
   InitializeFirebase();
 }
 

@@ -60,7 +60,7 @@ GameServices::~GameServices() {
   if (embedded_) embedded_->stop();
 }
 
-void GameServices::configureComponents() {
+void GameServices::configureComponents(Engine& engine) {
   GoogleSignInConfig google;
   google.clientId = options_.googleClientId;
   BackendConfig backend =
@@ -69,7 +69,7 @@ void GameServices::configureComponents() {
     const bool listening = embeddedListening_;
     backend.embeddedServiceListening = [listening] { return listening; };
   }
-  FirebaseHandler::configure(backend);
+  FirebaseHandler::configure(engine, backend);
   GameHandler::setNikudBaseAddress(options_.nikudUrl.empty() ? baseUrl_ : options_.nikudUrl);
   ScreenshotShare::setStoreHost(options_.storeHost);
   appinfo::desktop::setStoreWebHost(ScreenshotShare::storeHost());

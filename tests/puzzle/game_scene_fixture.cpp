@@ -72,7 +72,8 @@ void GameSceneTest::startBackend() {
   ASSERT_TRUE(signedIn.ok()) << signedIn.error().message;
   notifications_ = std::make_unique<desktop::DesktopNotifications>("tivrel");
   googleSignIn_ = std::make_unique<desktop::DesktopGoogleSignIn>();
-  FirebaseHandler::configure(app::backendConfig(*backendServices_, *notifications_, *googleSignIn_,
+  FirebaseHandler::configure(*engine_,
+                             app::backendConfig(*backendServices_, *notifications_, *googleSignIn_,
                                                 GoogleSignInConfig{}, data_.file("backend-data")));
   Object* holder = engine_->createObject("FirebaseHandler");
   auto* started = holder->addComponent<FirebaseHandler>();

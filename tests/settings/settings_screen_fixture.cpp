@@ -30,7 +30,7 @@ void SettingsScreenTest::TearDownTestSuite() {
 
 void SettingsScreenTest::SetUp() {
   MainScreenTest::SetUp();
-  services_->configureComponents();
+  services_->configureComponents(*engine_);
   engine_->services().setGallery(picker_);
 }
 

@@ -26,7 +26,7 @@ void ShellTest::TearDown() {
 }
 
 void ShellTest::buildScene(const BackendConfig& configuration) {
-  FirebaseHandler::configure(configuration);
+  FirebaseHandler::configure(engine, configuration);
   child(engine, engine.createObject("Light"), "ObjectGroup");
   Object* backend = engine.createObject("FirebaseHandler");
   backend->setTag("FirebaseHandler");

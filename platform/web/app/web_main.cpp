@@ -78,7 +78,7 @@ void configureBackend(WebGame& game, const std::string& serviceUrl,
   backend.googleSignIn = &game.googleSignIn;
   backend.google.clientId = googleClientId;
   backend.dataFolder = datafolder::path();
-  FirebaseHandler::configure(backend);
+  FirebaseHandler::configure(*game.engine, backend);
   GameHandler::setNikudBaseAddress(serviceUrl);
 }
 
