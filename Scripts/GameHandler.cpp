@@ -24,11 +24,15 @@ namespace tivrel {
 
 namespace {
 
-std::string& baseAddress() {
-  static std::string address;
-  return address;
+// Where and how long an engine's game scenes check their guesses, kept in its services.
+struct WordCheckSettings {
+  std::string baseAddress;
+  std::chrono::milliseconds timeout = GameHandler::kWordCheckTimeout;
+};
+
+WordCheckSettings& wordCheckOf(Engine& engine) {
+  return engine.services().kept<WordCheckSettings>();
 }
-std::chrono::milliseconds gWordCheckTimeout = GameHandler::kWordCheckTimeout;
 
 constexpr int kRows = 6;
 constexpr int kCellsPerRow = 5;
@@ -92,12 +96,16 @@ std::optional<GameHandler::NikudData> GameHandler::NikudData::parse(std::string_
   return data;
 }
 
-void GameHandler::setNikudBaseAddress(std::string address) { baseAddress() = std::move(address); }
+void GameHandler::setNikudBaseAddress(Engine& engine, std::string address) {
+  wordCheckOf(engine).baseAddress = std::move(address);
+}
 
-const std::string& GameHandler::nikudBaseAddress() { return baseAddress(); }
+const std::string& GameHandler::nikudBaseAddress(Engine& engine) {
+  return wordCheckOf(engine).baseAddress;
+}
 
-void GameHandler::setWordCheckTimeout(std::chrono::milliseconds timeout) {
-  gWordCheckTimeout = timeout;
+void GameHandler::setWordCheckTimeout(Engine& engine, std::chrono::milliseconds timeout) {
+  wordCheckOf(engine).timeout = timeout;
 }
 
 // ---- Set-up ----
@@ -311,7 +319,8 @@ void GameHandler::takeTodaysWord(const Result<db::Document>& answer) {
 }
 
 Routine GameHandler::CheckWordExists(std::string guess, std::function<void(WordCheck)> callback) {
-  if (nikudBaseAddress().empty()) {
+  const WordCheckSettings settings = wordCheckOf(engine());
+  if (settings.baseAddress.empty()) {
     log::error("API Error: no vocalisation service address is set");
     callback(WordCheck::Unchecked);
     co_return;
@@ -319,9 +328,9 @@ Routine GameHandler::CheckWordExists(std::string guess, std::function<void(WordC
   std::vector<std::pair<std::string, std::string>> form;
   form.emplace_back("text", guess);
   form.emplace_back("isLogged", "false");
-  const http::Timeouts limit{gWordCheckTimeout, gWordCheckTimeout};
+  const http::Timeouts limit{settings.timeout, settings.timeout};
   const Result<http::Response> answer =
-      co_await http::postForm(nikudBaseAddress() + "/nikud/NikudText", form, {}, limit);
+      co_await http::postForm(settings.baseAddress + "/nikud/NikudText", form, {}, limit);
   if (!answer.ok()) {
     log::error("API Error: " + answer.error().message);
     callback(WordCheck::Unchecked);

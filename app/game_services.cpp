@@ -70,7 +70,8 @@ void GameServices::configureComponents(Engine& engine) {
     backend.embeddedServiceListening = [listening] { return listening; };
   }
   FirebaseHandler::configure(engine, backend);
-  GameHandler::setNikudBaseAddress(options_.nikudUrl.empty() ? baseUrl_ : options_.nikudUrl);
+  GameHandler::setNikudBaseAddress(engine,
+                                   options_.nikudUrl.empty() ? baseUrl_ : options_.nikudUrl);
   ScreenshotShare::setStoreHost(options_.storeHost);
   appinfo::desktop::setStoreWebHost(ScreenshotShare::storeHost());
 }

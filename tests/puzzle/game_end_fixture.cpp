@@ -9,7 +9,7 @@ namespace tivrel::testing {
 void GameEndTest::SetUp() {
   GameSceneTest::SetUp();
   backend().object().setTag("FirebaseHandler");  // the shell takes it up too
-  GameHandler::setNikudBaseAddress(service_->baseUrl());
+  GameHandler::setNikudBaseAddress(*engine_, service_->baseUrl());
 }
 
 std::int64_t GameEndTest::statistic(const std::string& path) {

@@ -57,7 +57,7 @@ void GameSceneTest::SetUp() {
   ASSERT_TRUE(signedIn.ok()) << signedIn.error().message;
   database_ = std::make_unique<cloud::CloudDatabase>(
       cloud::ServiceEndpoint{service_->baseUrl(), {}}, *auth_);
-  GameHandler::setNikudBaseAddress(peer_->base("/known"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/known"));
   user_ = std::make_shared<User>(loginType::ANONYMOUS, signedIn.value().uid, std::nullopt, "", "");
   startBackend();
 }

@@ -1,8 +1,9 @@
-// What a component reaches belongs to its engine: two engines, each with its own popup queue
-// and its own backend component, never see each other's.
+// What a component reaches belongs to its engine: two engines, each with its own popup queue,
+// backend component and word-check settings, never see each other's.
 #include <gtest/gtest.h>
 
 #include "Scripts/FirebaseHandler.h"
+#include "Scripts/GameHandler.h"
 #include "Scripts/PopupQueue.h"
 #include "platform/engine.h"
 
@@ -46,6 +47,14 @@ TEST(EngineContext, ABackendComponentIsFoundOnlyOnItsOwnEngine) {
   EXPECT_EQ(FirebaseHandler::of(second), nullptr);
   first.destroyNow(&backend->object());
   EXPECT_EQ(FirebaseHandler::of(first), nullptr) << "a destroyed backend is withdrawn";
+}
+
+TEST(EngineContext, WordCheckSettingsBelongToTheirEngine) {
+  Engine first(std::make_unique<VirtualClock>());
+  Engine second(std::make_unique<VirtualClock>());
+  GameHandler::setNikudBaseAddress(first, "http://127.0.0.1:1");
+  EXPECT_EQ(GameHandler::nikudBaseAddress(first), "http://127.0.0.1:1");
+  EXPECT_EQ(GameHandler::nikudBaseAddress(second), "") << "a fresh engine has none set";
 }
 
 }  // namespace

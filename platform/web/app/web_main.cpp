@@ -79,7 +79,7 @@ void configureBackend(WebGame& game, const std::string& serviceUrl,
   backend.google.clientId = googleClientId;
   backend.dataFolder = datafolder::path();
   FirebaseHandler::configure(*game.engine, backend);
-  GameHandler::setNikudBaseAddress(serviceUrl);
+  GameHandler::setNikudBaseAddress(*game.engine, serviceUrl);
 }
 
 bool start(WebGame& game) {
