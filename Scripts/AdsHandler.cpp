@@ -34,14 +34,15 @@ void runIfGiven(const std::function<void()>& callback) {
 
 }  // namespace
 
-AdsHandler::AdsHandler()
+AdsHandler::AdsHandler(std::shared_ptr<ads::Kit> kit)
     : _androidAdUnitIdRewardedInterstitial(kRewardedInterstitialUnit),
       _appleAdUnitIdRewardedInterstitial(kAppleRewardedInterstitialUnit),
       _appleAdUnitIdInterstitial(kInterstitialUnit),
       _androidAdUnitId(kBannerUnit),
       _appleAdUnitId(kAppleBannerUnit),
+      kit_(std::move(kit)),
       self_(std::make_shared<AdsHandler*>(this)) {
-  ads::kit().initialize([] {});
+  kit_->initialize([] {});
   LoadRewardedInterstitialAd();
   LoadInterstitialAd();
 }
@@ -66,15 +67,15 @@ ads::LoadCallback<Ad> AdsHandler::answerInto(std::shared_ptr<Ad> AdsHandler::*fi
 
 void AdsHandler::LoadRewardedInterstitialAd() {
   release(_rewardedAdInterstitial);
-  ads::kit().loadRewardedInterstitial(
+  kit_->loadRewardedInterstitial(
       _androidAdUnitIdRewardedInterstitial, ads::AdRequest{},
       answerInto(&AdsHandler::_rewardedAdInterstitial, kRewardedLoadFailed));
 }
 
 void AdsHandler::LoadInterstitialAd() {
   release(_adInterstitial);
-  ads::kit().loadInterstitial(_appleAdUnitIdInterstitial, ads::AdRequest{},
-                              answerInto(&AdsHandler::_adInterstitial, kInterstitialLoadFailed));
+  kit_->loadInterstitial(_appleAdUnitIdInterstitial, ads::AdRequest{},
+                         answerInto(&AdsHandler::_adInterstitial, kInterstitialLoadFailed));
 }
 
 std::shared_ptr<ads::RewardedInterstitialAd> AdsHandler::ShowRewardedInterstitialAd(
@@ -133,7 +134,7 @@ void AdsHandler::ShowBanner() {
 void AdsHandler::CreateBannerView() {
   if (_bannerView) _bannerView->destroy();
   _bannerView =
-      ads::kit().createBannerView(_androidAdUnitId, ads::AdSize::banner(), ads::AdPosition::Bottom);
+      kit_->createBannerView(_androidAdUnitId, ads::AdSize::banner(), ads::AdPosition::Bottom);
   if (!_bannerView) log::error("[AdsHandler] the advertising kit made no banner view");
 }
 

@@ -2,7 +2,7 @@
 // The advertising wrapper the shell owns: keeps one rewarded interstitial and one interstitial
 // loaded in advance, shows them, reports a granted reward through a callback, and shows a
 // banner at the bottom of the screen. A plain object, not a scene component; it works through
-// the program's advertising kit (platform/ads.h).
+// the advertising kit it is given (the engine's, Services::ads).
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@ class AdsHandler {
  public:
   /// Sets the unit identifiers, starts the kit and begins loading both full-screen
   /// advertisements (the loads do not wait for the kit to be ready).
-  AdsHandler();
+  explicit AdsHandler(std::shared_ptr<ads::Kit> kit);
   AdsHandler(const AdsHandler&) = delete;
   AdsHandler& operator=(const AdsHandler&) = delete;
 
@@ -56,6 +56,7 @@ class AdsHandler {
   std::string _appleAdUnitId;
   std::shared_ptr<ads::RewardedInterstitialAd> _rewardedAdInterstitial;
   std::shared_ptr<ads::InterstitialAd> _adInterstitial;
+  std::shared_ptr<ads::Kit> kit_;
   /// Watched by the kit's callbacks, which may arrive after the wrapper was replaced.
   std::shared_ptr<AdsHandler*> self_;
 };

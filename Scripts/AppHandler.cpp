@@ -55,7 +55,7 @@ Object* AppHandler::currentThemeRoot() const {
   const bool dark = isDarkModeEnabled();
   if (Object* field = dark ? Dark.get() : Light.get()) return field;
   const std::string_view name = dark ? names::Dark : names::Light;
-  Object* found = Engine::current().findByName(name);
+  Object* found = engine().findByName(name);
   if (!found) {
     throw std::runtime_error("no active theme root named \"" + std::string(name) + "\"");
   }

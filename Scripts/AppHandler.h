@@ -155,12 +155,12 @@ class AppHandler : public Component {
   void ShowNoInternetDialog();
   void HideNoInternetDialog();
   void InitializationSequence();
-  static void TurnOnSignInButtons();
+  void TurnOnSignInButtons();
   /// Hides the loader and shows the message that the game cannot reach its services here.
-  static void ShowStartupFailure(const std::string& reason);
+  void ShowStartupFailure(const std::string& reason);
   /// Once a run, names on the sign-in screen (and in the log) the service's files that were
   /// found damaged and kept aside at start; with `failed` the start-up failure message follows.
-  static void ReportDamagedFiles(bool failed);
+  void ReportDamagedFiles(bool failed);
   /// Signs in again with the saved login; the sign-in buttons when it cannot be read.
   void RestoreSavedLogin();
   void loginWithPreviousSession();
@@ -172,14 +172,14 @@ class AppHandler : public Component {
   /// one that asks for a username, offers the sign-in buttons.
   void SavedLoginFailed(const SavedLogin& saved);
   /// Hides the loader and the sign-in buttons and shows the retry message and button.
-  static void OfferSignInRetry();
+  void OfferSignInRetry();
   /// Shows the notice that the saved sign-in could not be restored.
-  static void ShowSignInNotRestored();
+  void ShowSignInNotRestored();
   /// Tells on the sign-in screen why a Google or Apple sign-in failed, unless the username
   /// popup is what the player sees.
   void TellSignInFailure(tivrel::loginType loginType);
   /// Shows the sign-in failure line with this text; empty hides it.
-  static void ShowSignInFailure(const std::string& line);
+  void ShowSignInFailure(const std::string& line);
   void setErrorLogin(const std::string& error);
 
   Task<std::shared_ptr<User>> SignInFirebaseUser(tivrel::loginType loginType,
@@ -187,7 +187,7 @@ class AppHandler : public Component {
   /// Shows the username popup and gives its save button the save action of `loginType`.
   void ShowUsernamePopup(tivrel::loginType loginType);
   /// Shows or hides the sign-in screen's cancel button (the children of "CancelSignIn").
-  static void ShowCancelSignIn(bool shown);
+  void ShowCancelSignIn(bool shown);
 
   void HandleInternetConnection();
   /// Once per signed-in user: sends the save an earlier run left unsent, when it is further on.

@@ -37,7 +37,7 @@ void AppHandler::HandleInternetConnection() {
 void AppHandler::RolloverCheck() {
   const std::string today = Functions::GetCurrentFormattedDate("dd/MM/yyyy");
   if (!initializationFinished || !user) return;
-  Engine::current().wakeWithin(Functions::SecondsUntilNextDate(utcNow()));
+  engine().wakeWithin(Functions::SecondsUntilNextDate(utcNow()));
   if (today == user->games.Date) return;
   const std::optional<std::int32_t> gap = Functions::DaysFromTo(user->games.Date, today);
   if (gap && *gap < 0) {
@@ -65,11 +65,11 @@ bool AppHandler::noteOnce(const std::string& storedDate) {
 }
 
 void AppHandler::HandleSceneChange() {
-  const std::string& name = Engine::current().sceneName();
+  const std::string& name = engine().sceneName();
   if (name.empty() || name == currentScene) return;  // empty: no scene has been loaded
   currentScene = name;
-  Dark = Engine::current().findByName(names::Dark);
-  Light = Engine::current().findByName(names::Light);
+  Dark = engine().findByName(names::Dark);
+  Light = engine().findByName(names::Light);
   if (!isConnected) ShowNoInternetDialog();  // the new scene's own dialog, hidden as loaded
   HandleSafeArea();
   if (user) startRoutine(updateLastOnline());
@@ -100,7 +100,7 @@ void AppHandler::InitGames(const std::string& formattedDate, bool resetCombo) {
 
 void AppHandler::UpdateProfilePopup() {
   // The counters are refreshed only where the current scene shows them.
-  Object* popup = Engine::current().findWithTag(tags::profilePopup);
+  Object* popup = engine().findWithTag(tags::profilePopup);
   if (!popup) return;
   const auto show = [popup](const char* name, std::int32_t value) {
     Object* holder = Functions::FindChildByName(popup, name);

@@ -134,7 +134,7 @@ Routine AppHandler::CheckForceUpdate(std::function<void()> noUpdateCallback) {
 }
 
 void AppHandler::ShowForceUpdateDialog() {
-  Object* popup = Engine::current().findByName(names::NewVersionPopup);
+  Object* popup = engine().findByName(names::NewVersionPopup);
   if (!popup) {
     log::error("[AppHandler] No \"NewVersionPopup\" in this scene");
     return;

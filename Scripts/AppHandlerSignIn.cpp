@@ -30,7 +30,7 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
   const std::optional<SavedLogin> restoring = std::exchange(restoringSavedLogin_, std::nullopt);
   if (signInGuard_.underWay()) {
     const std::string asked = loginTypeName(loginType);
-    FirebaseHandler* backend = FirebaseHandler::Instance();
+    FirebaseHandler* backend = FirebaseHandler::of(engine());
     if (!backend || !backend->CancelGoogleSignIn("the " + asked + " sign-in was chosen instead")) {
       log::warning("[AppHandler] A sign-in is already running; the " + asked +
                    " sign-in asked for now is ignored");
@@ -59,7 +59,7 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     // A failed sign-up closes its popup, whose save button has given up its action, so
     // that the sign-in buttons are what the player sees again.
     if (submittedFromPopup)
-      PopupQueue::close(Engine::current().findWithTag(tags::SignInPopup), PopupShows::Children);
+      PopupQueue::close(engine().findWithTag(tags::SignInPopup), PopupShows::Children);
     TellSignInFailure(loginType);
     co_return;
   }
@@ -73,14 +73,14 @@ Routine AppHandler::ChooseSignIn(tivrel::loginType loginType, std::optional<std:
     self->initializationSkipped = false;
     // A save an earlier run could not send is taken up before the main screen shows the games.
     self->ResumeUnsentGames();
-    Engine::current().loadScene("MainScene");
+    self->engine().loadScene("MainScene");
   });
 }
 
 Task<std::shared_ptr<User>> AppHandler::SignInFirebaseUser(tivrel::loginType loginType,
                                                            std::optional<std::string> username) {
   log::info("[FirebaseSignIn] Trying to sign in with login type: " + loginTypeName(loginType));
-  FirebaseHandler* backend = FirebaseHandler::Instance();
+  FirebaseHandler* backend = FirebaseHandler::of(engine());
   if (!backend) co_return failed("no backend component");
   std::optional<AuthUser> firebaseUser;
   switch (loginType) {
@@ -152,7 +152,7 @@ Task<std::shared_ptr<User>> AppHandler::SignInFirebaseUser(tivrel::loginType log
 }
 
 void AppHandler::CancelSignIn() {
-  FirebaseHandler* backend = FirebaseHandler::Instance();
+  FirebaseHandler* backend = FirebaseHandler::of(engine());
   if (backend && backend->CancelGoogleSignIn("the player cancelled it")) {
     log::info("[AppHandler] The player cancelled the Google sign-in waiting for the browser");
     return;
@@ -162,7 +162,7 @@ void AppHandler::CancelSignIn() {
 }
 
 void AppHandler::ShowCancelSignIn(bool shown) {
-  for (Object* holder : Engine::current().findAllWithTag(tags::CancelSignIn))
+  for (Object* holder : engine().findAllWithTag(tags::CancelSignIn))
     Functions::toggleAllChildrenOfObject(holder, shown);
 }
 
@@ -172,14 +172,14 @@ void AppHandler::ShowUsernamePopup(tivrel::loginType loginType) {
     if (apple) log::info(std::string("[FirebaseSignIn] ") + number);
   };
   log::info("[FirebaseSignIn] Username is invalid");
-  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
+  Object* popup = engine().findWithTag(tags::SignInPopup);
   if (!popup) {
     log::error("[FirebaseSignIn] No username popup tagged \"SignInPopup\" in this scene");
     return;
   }
   PopupQueue::open(popup, PopupShows::Children);
   step("2");
-  Object* router = Engine::current().findByName(names::UI);
+  Object* router = engine().findByName(names::UI);
   Ref<UiHandler> ui(router ? router->getComponent<UiHandler>() : nullptr);
   step("3");
   Object* saveObject = Functions::GetChildWithName(popup, names::SaveUsernameButton);

@@ -23,7 +23,7 @@ namespace tivrel {
 void AppHandler::start() {
   // A safe area applied to this scene already (before the first frame) is not applied twice.
   if (!safeAreaFixed) HandleSafeArea();
-  currentScene = Engine::current().sceneName();  // the scene just fitted to the safe area
+  currentScene = engine().sceneName();  // the scene just fitted to the safe area
   HandlePermissions();
   DontDestroy();
   if (CheckInternetConnection()) {
@@ -42,8 +42,7 @@ void AppHandler::HandlePermissions() {
 }
 
 void AppHandler::DontDestroy() {
-  if (Engine::current().findAllWithTag(tags::AppHandler).size() >= 2)
-    Engine::current().destroy(&object());
+  if (engine().findAllWithTag(tags::AppHandler).size() >= 2) engine().destroy(&object());
   object().keepAcrossScenes();
 }
 
@@ -55,12 +54,12 @@ bool AppHandler::CheckInternetConnection() {
 }
 
 void AppHandler::ShowNoInternetDialog() {
-  Functions::toggleAllChildrenOfTag(tags::NoInternet, true);
+  Functions::toggleAllChildrenOfTag(engine(), tags::NoInternet, true);
   isConnected = false;
 }
 
 void AppHandler::HideNoInternetDialog() {
-  Functions::toggleAllChildrenOfTag(tags::NoInternet, false);
+  Functions::toggleAllChildrenOfTag(engine(), tags::NoInternet, false);
   isConnected = true;
 }
 
@@ -69,7 +68,7 @@ void AppHandler::InitializationSequence() {
   HandleDarkMode();
   // The backend is looked up before the advertising wrapper is made: a scene without one
   // stops here and starts nothing of the sign-in.
-  Object* backend = Engine::current().findWithTag(tags::FirebaseHandler);
+  Object* backend = engine().findWithTag(tags::FirebaseHandler);
   firebase = backend ? backend->getComponent<FirebaseHandler>() : nullptr;
   if (!firebase) {
     log::warning(
@@ -77,19 +76,19 @@ void AppHandler::InitializationSequence() {
         "start");
     return;
   }
-  ads = std::make_unique<AdsHandler>();
+  ads = std::make_unique<AdsHandler>(engine().services().ads());
   startRoutine(InitSignInPopup());
 }
 
 Routine AppHandler::InitSignInPopup() {
   // Tested before the first wait too: a copy of the shell that ends with its first frame still
   // offers the sign-in buttons when the backend is already up.
-  const auto settled = [] {
-    FirebaseHandler* backend = FirebaseHandler::Instance();
+  const auto settled = [this] {
+    FirebaseHandler* backend = FirebaseHandler::of(engine());
     return backend && (backend->IsFirebaseInitialized() || backend->startupFailure());
   };
   while (!settled()) co_await nextFrame();
-  FirebaseHandler* backend = FirebaseHandler::Instance();
+  FirebaseHandler* backend = FirebaseHandler::of(engine());
   ReportDamagedFiles(!backend->IsFirebaseInitialized());
   if (!backend->IsFirebaseInitialized()) {
     ShowStartupFailure(std::string(FirebaseHandler::PrerequisiteName(*backend->startupFailure())));
@@ -114,23 +113,23 @@ void AppHandler::RestoreSavedLogin() {
 namespace {
 
 // Every loader of the sign-in scene: the start's own and the sign-up popup's save button's.
-void hideLoaders() {
-  while (Object* loader = Engine::current().findByName(names::Loader)) loader->setActive(false);
+void hideLoaders(Engine& engine) {
+  while (Object* loader = engine.findByName(names::Loader)) loader->setActive(false);
 }
 
 }  // namespace
 
 void AppHandler::TurnOnSignInButtons() {
-  hideLoaders();
-  Object* buttons = Engine::current().findByName(names::SignInButtons);
+  hideLoaders(engine());
+  Object* buttons = engine().findByName(names::SignInButtons);
   if (!buttons) return;
   for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);
 }
 
 void AppHandler::ShowStartupFailure(const std::string& reason) {
   log::error("[AppHandler] The game's services cannot start on this device: " + reason);
-  if (Object* loader = Engine::current().findByName(names::Loader)) loader->setActive(false);
-  Functions::toggleAllChildrenOfTag(tags::StartupFailure, true);
+  if (Object* loader = engine().findByName(names::Loader)) loader->setActive(false);
+  Functions::toggleAllChildrenOfTag(engine(), tags::StartupFailure, true);
 }
 
 namespace {
@@ -161,7 +160,7 @@ void AppHandler::ReportDamagedFiles(bool failed) {
     names += (names.empty() ? "" : "\n") + file.path +
              (file.keptAs.empty() ? "" : " \u2192 " + file.keptAs);
   }
-  Object* holder = Engine::current().findWithTag(tags::StartupFailure);
+  Object* holder = engine().findWithTag(tags::StartupFailure);
   if (!holder) return;
   const std::string found =
       files.size() == 1 ? "קובץ של המשחק נמצא פגום" : "קבצים של המשחק נמצאו פגומים";
@@ -198,8 +197,8 @@ bool AppHandler::HoldsSavedSession(const SavedLogin& saved) const {
 
 namespace {
 
-bool usernamePopupOpen() {
-  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
+bool usernamePopupOpen(Engine& engine) {
+  Object* popup = engine.findWithTag(tags::SignInPopup);
   if (!popup) return false;
   for (Object* child : popup->children())
     if (child->activeSelf()) return true;
@@ -214,7 +213,7 @@ void AppHandler::SavedLoginFailed(const SavedLogin& saved) {
   const bool googleGivenUp =
       static_cast<tivrel::loginType>(saved.loginType) == tivrel::loginType::GOOGLE &&
       !(firebase && firebase->GoogleAccountHeld());
-  if (usernamePopupOpen() || googleGivenUp) {
+  if (usernamePopupOpen(engine()) || googleGivenUp) {
     TurnOnSignInButtons();
     TellSignInFailure(static_cast<tivrel::loginType>(saved.loginType));
     return;
@@ -232,13 +231,13 @@ void AppHandler::SavedLoginFailed(const SavedLogin& saved) {
 }
 
 void AppHandler::TellSignInFailure(tivrel::loginType loginType) {
-  if (usernamePopupOpen()) return;
-  FirebaseHandler* backend = FirebaseHandler::Instance();
+  if (usernamePopupOpen(engine())) return;
+  FirebaseHandler* backend = FirebaseHandler::of(engine());
   ShowSignInFailure(signInFailureLine(loginType, backend ? backend->ProviderFailure() : ""));
 }
 
 void AppHandler::ShowSignInFailure(const std::string& line) {
-  Object* holder = Engine::current().findWithTag("SignInFailure");
+  Object* holder = engine().findWithTag("SignInFailure");
   Object* message = holder ? Functions::GetChildWithName(holder, "SignInFailureMessage") : nullptr;
   Label* label = message ? message->getComponent<Label>() : nullptr;
   if (!label) return;
@@ -247,20 +246,19 @@ void AppHandler::ShowSignInFailure(const std::string& line) {
 }
 
 void AppHandler::OfferSignInRetry() {
-  hideLoaders();
-  if (Object* buttons = Engine::current().findByName(names::SignInButtons))
-    buttons->setActive(false);
-  Functions::toggleAllChildrenOfTag(tags::SignInRetry, true);
+  hideLoaders(engine());
+  if (Object* buttons = engine().findByName(names::SignInButtons)) buttons->setActive(false);
+  Functions::toggleAllChildrenOfTag(engine(), tags::SignInRetry, true);
 }
 
 void AppHandler::ShowSignInNotRestored() {
-  Functions::toggleAllChildrenOfTag(tags::SignInNotice, true);
+  Functions::toggleAllChildrenOfTag(engine(), tags::SignInNotice, true);
 }
 
 void AppHandler::RetrySavedLogin() {
   if (signInRunning()) return;
   log::info("[AppHandler] Trying the saved login again");
-  Object* retry = Engine::current().findWithTag(tags::SignInRetry);
+  Object* retry = engine().findWithTag(tags::SignInRetry);
   if (!retry) return;
   Functions::toggleAllChildrenOfObject(retry, false);
   // The loader and the sign-in buttons beside the retry come back as at the start: the
@@ -283,7 +281,7 @@ std::optional<SavedLogin> AppHandler::GetSavedLogin() const {
 }
 
 void AppHandler::setErrorLogin(const std::string& error) {
-  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
+  Object* popup = engine().findWithTag(tags::SignInPopup);
   Object* label = popup ? Functions::GetChildWithName(popup, names::Error) : nullptr;
   if (Label* text = label ? label->getComponent<Label>() : nullptr) text->setText(error);
 }
@@ -302,7 +300,7 @@ void AppHandler::logOut() {
   initializationFinished = false;
   if (firebase) firebase->logOut();
   forgetSavedLogin();
-  Engine::current().loadScene("SplashScreen");
+  engine().loadScene("SplashScreen");
   safeAreaFixed = false;
 }
 
@@ -311,7 +309,7 @@ void AppHandler::logOutAndDelete() {
   initializationFinished = false;
   if (firebase) firebase->logOutAndDelete();
   forgetSavedLogin();
-  Engine::current().loadScene("SplashScreen");
+  engine().loadScene("SplashScreen");
   safeAreaFixed = false;
 }
 

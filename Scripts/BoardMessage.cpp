@@ -18,8 +18,8 @@ Edges edgesOf(const Object& object) {
 
 }  // namespace
 
-BoardMessage* BoardMessage::find() {
-  Object* holder = Engine::current().findWithTag("BoardMessage");
+BoardMessage* BoardMessage::find(Engine& engine) {
+  Object* holder = engine.findWithTag("BoardMessage");
   BoardMessage* message = holder ? holder->getComponent<BoardMessage>() : nullptr;
   if (!message) log::warning("[BoardMessage] No message above the board in this scene");
   return message;
@@ -39,8 +39,8 @@ void BoardMessage::show(const std::string& text) {
 }
 
 void BoardMessage::place(Object& box) {
-  Object* board = Engine::current().findWithTag("Tries");
-  Object* top = Engine::current().findWithTag("TopButtons");
+  Object* board = engine().findWithTag("Tries");
+  Object* top = engine().findWithTag("TopButtons");
   if (!board || !top) return;
   const float scale = screen::scale();
   const Edges boardEdges = edgesOf(*board), topEdges = edgesOf(*top);

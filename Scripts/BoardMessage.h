@@ -17,8 +17,8 @@ class BoardMessage : public Component {
 
   /// Shows `text`; a message shown meanwhile is replaced and its time starts again.
   void show(const std::string& text);
-  /// The message of the shown scene, or null (logged) when it has none.
-  static BoardMessage* find();
+  /// The message of the engine's shown scene, or null (logged) when it has none.
+  static BoardMessage* find(Engine& engine);
 
  private:
   /// Puts the box midway between the top buttons and the board and sizes its text.

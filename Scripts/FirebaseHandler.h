@@ -131,10 +131,11 @@ enum class BackendPrerequisite {
 
 class FirebaseHandler : public Component {
  public:
-  /// The single live component; null before one is created or after it is destroyed.
-  static FirebaseHandler* Instance();
-  /// Sets what components created from now on start with (call before the first scene loads).
-  static void configure(BackendConfig config);
+  /// The engine's single live component; null before one is created or after it is destroyed.
+  static FirebaseHandler* of(Engine& engine) { return engine.services().find<FirebaseHandler>(); }
+  /// Sets what components created on this engine from now on start with (call before the
+  /// first scene loads); kept in the engine's services.
+  static void configure(Engine& engine, BackendConfig config);
 
   /// The document database; set by start-up, null before. Scenes read their collections here.
   db::Database* database = nullptr;

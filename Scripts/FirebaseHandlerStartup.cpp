@@ -12,13 +12,6 @@
 namespace tivrel {
 namespace {
 
-FirebaseHandler* gInstance = nullptr;
-
-BackendConfig& pendingConfig() {
-  static BackendConfig config;
-  return config;
-}
-
 const NotificationChannel& remindersChannel() {
   static const NotificationChannel channel{"reminders", "Daily Reminder",
                                            "Daily reminder for new words to guess",
@@ -64,9 +57,9 @@ std::int32_t versionPart(const db::Document& document, const char* key) {
 
 }  // namespace
 
-FirebaseHandler* FirebaseHandler::Instance() { return gInstance; }
-
-void FirebaseHandler::configure(BackendConfig config) { pendingConfig() = std::move(config); }
+void FirebaseHandler::configure(Engine& engine, BackendConfig config) {
+  engine.services().kept<BackendConfig>() = std::move(config);
+}
 
 std::string_view FirebaseHandler::PrerequisiteName(BackendPrerequisite prerequisite) {
   switch (prerequisite) {
@@ -83,20 +76,20 @@ std::string_view FirebaseHandler::PrerequisiteName(BackendPrerequisite prerequis
 }
 
 void FirebaseHandler::awake() {
-  if (gInstance && gInstance != this) {
-    Engine::current().destroy(&object());
+  if (FirebaseHandler* live = of(engine()); live && live != this) {
+    engine().destroy(&object());
     return;
   }
-  gInstance = this;
+  engine().services().offer(this);
   object().keepAcrossScenes();
-  config_ = pendingConfig();
+  config_ = engine().services().kept<BackendConfig>();
   InitializeFirebase();
 }
 
 void FirebaseHandler::onDestroy() {
   if (pushSubscription_ && config_.push) config_.push->unsubscribe(*pushSubscription_);
   pushSubscription_.reset();
-  if (gInstance == this) gInstance = nullptr;
+  engine().services().withdraw(this);
 }
 
 BackendPrerequisite FirebaseHandler::CheckPrerequisites(const BackendConfig& config) {

@@ -95,8 +95,8 @@ void logMissingParent(std::string_view what) {
   log::error("Parent object is missing: cannot look for the child " + std::string(what));
 }
 
-void playEffect(const std::string& effect, float volume) {
-  Object* player = Engine::current().findByName(names::SoundHandler);
+void playEffect(Engine& engine, const std::string& effect, float volume) {
+  Object* player = engine.findByName(names::SoundHandler);
   SoundsHandler* sounds = player ? player->getComponent<SoundsHandler>() : nullptr;
   if (!sounds) {
     log::warning("No effects player named \"SoundHandler\" to play \"" + effect + "\"");
@@ -265,8 +265,8 @@ void Functions::LogMissing(std::string_view owner, const std::string& what) {
 
 std::string Functions::StoreLink() { return "market://details?id=" + appinfo::identifier(); }
 
-void Functions::toggleAllChildrenOfTag(std::string_view tag, bool value) {
-  Object* tagged = Engine::current().findWithTag(tag);
+void Functions::toggleAllChildrenOfTag(Engine& engine, std::string_view tag, bool value) {
+  Object* tagged = engine.findWithTag(tag);
   if (!tagged) {
     log::warning("No active object tagged \"" + std::string(tag) + "\" to show or hide");
     return;
@@ -282,15 +282,15 @@ void Functions::toggleAllChildrenOfObject(Object* object, bool value) {
   for (Object* child : object->children()) child->setActive(value);
 }
 
-AppHandler* Functions::getAppHandler() {
-  Object* shell = Engine::current().findByName(names::AppHandler);
+AppHandler* Functions::getAppHandler(Engine& engine) {
+  Object* shell = engine.findByName(names::AppHandler);
   return shell ? shell->getComponent<AppHandler>() : nullptr;
 }
 
-void Functions::playPop(float volume) { playEffect("pop", volume); }
-void Functions::playTing(float volume) { playEffect("ting", volume); }
-void Functions::playWin(float volume) { playEffect("win", volume); }
-void Functions::playLose(float volume) { playEffect("lose", volume); }
+void Functions::playPop(Engine& engine, float volume) { playEffect(engine, "pop", volume); }
+void Functions::playTing(Engine& engine, float volume) { playEffect(engine, "ting", volume); }
+void Functions::playWin(Engine& engine, float volume) { playEffect(engine, "win", volume); }
+void Functions::playLose(Engine& engine, float volume) { playEffect(engine, "lose", volume); }
 
 bool Functions::isUsernameValid(std::string_view username) {
   const std::size_t length = crypto::utf16Length(username);

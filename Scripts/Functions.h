@@ -65,8 +65,9 @@ class Functions {
   static Object* FindChildWithTag(Object* parent, std::string_view tag);
   /// `obj` itself when it is named `name`, else its first descendant so named, or null.
   static Object* GetChildWithName(Object* obj, std::string_view name);
-  /// Shows (`value` true) or hides every direct child of the first active object tagged `tag`.
-  static void toggleAllChildrenOfTag(std::string_view tag, bool value);
+  /// Shows (`value` true) or hides every direct child of the engine's first active object
+  /// tagged `tag`.
+  static void toggleAllChildrenOfTag(Engine& engine, std::string_view tag, bool value);
   /// Logs that a screen's scene lacks `what`: "[owner] Missing from the scene: what"; the
   /// screen goes on without it.
   static void LogMissing(std::string_view owner, const std::string& what);
@@ -74,17 +75,17 @@ class Functions {
   static std::string StoreLink();
   /// Shows or hides every direct child of `object`; `object` itself is left as it is.
   static void toggleAllChildrenOfObject(Object* object, bool value);
-  /// The `AppHandler` on the active object named "AppHandler", or null.
-  static AppHandler* getAppHandler();
+  /// The `AppHandler` on the engine's active object named "AppHandler", or null.
+  static AppHandler* getAppHandler(Engine& engine);
 
-  /// Plays the click effect "pop" on the effects player named "SoundHandler".
-  static void playPop(float volume);
+  /// Plays the click effect "pop" on the engine's effects player named "SoundHandler".
+  static void playPop(Engine& engine, float volume);
   /// Plays the letter-colouring effect "ting".
-  static void playTing(float volume);
+  static void playTing(Engine& engine, float volume);
   /// Plays the win effect "win".
-  static void playWin(float volume);
+  static void playWin(Engine& engine, float volume);
   /// Plays the lose effect "lose".
-  static void playLose(float volume);
+  static void playLose(Engine& engine, float volume);
 
  private:
   /// The extra top padding for a group: `safeAreaTop` plus half the height set on its first

@@ -24,12 +24,15 @@ namespace tivrel {
 
 namespace {
 
-db::Database* gDatabase = nullptr;
-std::string& baseAddress() {
-  static std::string address;
-  return address;
+// Where and how long an engine's game scenes check their guesses, kept in its services.
+struct WordCheckSettings {
+  std::string baseAddress;
+  std::chrono::milliseconds timeout = GameHandler::kWordCheckTimeout;
+};
+
+WordCheckSettings& wordCheckOf(Engine& engine) {
+  return engine.services().kept<WordCheckSettings>();
 }
-std::chrono::milliseconds gWordCheckTimeout = GameHandler::kWordCheckTimeout;
 
 constexpr int kRows = 6;
 constexpr int kCellsPerRow = 5;
@@ -93,26 +96,28 @@ std::optional<GameHandler::NikudData> GameHandler::NikudData::parse(std::string_
   return data;
 }
 
-void GameHandler::setDatabase(db::Database* database) { gDatabase = database; }
+void GameHandler::setNikudBaseAddress(Engine& engine, std::string address) {
+  wordCheckOf(engine).baseAddress = std::move(address);
+}
 
-void GameHandler::setNikudBaseAddress(std::string address) { baseAddress() = std::move(address); }
+const std::string& GameHandler::nikudBaseAddress(Engine& engine) {
+  return wordCheckOf(engine).baseAddress;
+}
 
-const std::string& GameHandler::nikudBaseAddress() { return baseAddress(); }
-
-void GameHandler::setWordCheckTimeout(std::chrono::milliseconds timeout) {
-  gWordCheckTimeout = timeout;
+void GameHandler::setWordCheckTimeout(Engine& engine, std::chrono::milliseconds timeout) {
+  wordCheckOf(engine).timeout = timeout;
 }
 
 // ---- Set-up ----
 
 void GameHandler::awake() {
-  appHandler = Functions::getAppHandler();
+  appHandler = Functions::getAppHandler(engine());
   if (!appHandler) {
     log::error("[GameHandler] no AppHandler in the scene; the game cannot start");
     return;
   }
   appHandler->HandleDarkMode(Light.get(), Dark.get());
-  Object* board = Engine::current().findWithTag(tags::Tries);
+  Object* board = engine().findWithTag(tags::Tries);
   tries = board ? board->getComponent<Tries>() : nullptr;
   if (!tries) log::error("[GameHandler] no board tagged \"Tries\" in the scene");
   if (!appHandler->user) {
@@ -148,10 +153,10 @@ void GameHandler::saveProgress() {
 }
 
 void GameHandler::start() {
-  if (Object* music = Engine::current().findWithTag(tags::Music))
+  if (Object* music = engine().findWithTag(tags::Music))
     if (auto* player = music->getComponent<MusicHandler>()) player->changeMusic("game");
-  EnterKey = Engine::current().findWithTag(tags::EnterKey);
-  Backspace = Engine::current().findWithTag(tags::Backspace);
+  EnterKey = engine().findWithTag(tags::EnterKey);
+  Backspace = engine().findWithTag(tags::Backspace);
   if (!EnterKey) log::error("[GameHandler] no enter key tagged \"EnterKey\" in the scene");
   // The key's look at rest is the scene's: a white face in the light theme, a dark one in the
   // dark theme.
@@ -163,7 +168,8 @@ void GameHandler::start() {
     erase->addListener([this] { backspace(); });
   else
     log::error("[GameHandler] no backspace key tagged \"Backspace\" with a button in the scene");
-  db = gDatabase;
+  const FirebaseHandler* backend = FirebaseHandler::of(engine());
+  db = backend ? backend->database : nullptr;
   if (!gameState || !tries) return;
   InitKeyboard();
   InitSavedTries();
@@ -180,7 +186,7 @@ void GameHandler::onDestroy() {
 }
 
 void GameHandler::InitKeyboard() {
-  for (Object* o : Engine::current().findAllWithTag(tags::LetterKey)) {
+  for (Object* o : engine().findAllWithTag(tags::LetterKey)) {
     LetterKey* key = o->getComponent<LetterKey>();
     if (!key) continue;
     const auto stored = gameState->KeyboardIndicators.find(key->letter);
@@ -313,7 +319,8 @@ void GameHandler::takeTodaysWord(const Result<db::Document>& answer) {
 }
 
 Routine GameHandler::CheckWordExists(std::string guess, std::function<void(WordCheck)> callback) {
-  if (nikudBaseAddress().empty()) {
+  const WordCheckSettings settings = wordCheckOf(engine());
+  if (settings.baseAddress.empty()) {
     log::error("API Error: no vocalisation service address is set");
     callback(WordCheck::Unchecked);
     co_return;
@@ -321,9 +328,9 @@ Routine GameHandler::CheckWordExists(std::string guess, std::function<void(WordC
   std::vector<std::pair<std::string, std::string>> form;
   form.emplace_back("text", guess);
   form.emplace_back("isLogged", "false");
-  const http::Timeouts limit{gWordCheckTimeout, gWordCheckTimeout};
+  const http::Timeouts limit{settings.timeout, settings.timeout};
   const Result<http::Response> answer =
-      co_await http::postForm(nikudBaseAddress() + "/nikud/NikudText", form, {}, limit);
+      co_await http::postForm(settings.baseAddress + "/nikud/NikudText", form, {}, limit);
   if (!answer.ok()) {
     log::error("API Error: " + answer.error().message);
     callback(WordCheck::Unchecked);
@@ -377,7 +384,7 @@ void GameHandler::setNextLetter(const std::string& letter) {
 
 void GameHandler::backspace() {
   if (inputLocked()) return;
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   EnterKeyHandler("Reset");
   if (gameState->CurrentCell < 1 || gameState->CurrentCell > kCellsPerRow) return;
   if (gameState->CurrentCell < kCellsPerRow)
@@ -449,7 +456,7 @@ void GameHandler::AnswerGuess(const std::string& guess, WordCheck answer) {
   if (gameState->CurrentRow < kRows) return;
   if (gameState->twoMoreTries) {
     showOutcome("LoseReveal", [this] {
-      Functions::playLose(0.05f);
+      Functions::playLose(engine(), 0.05f);
       revealWord();
     });
     return;
@@ -476,7 +483,7 @@ std::string GameHandler::getCurrentTryWord() const {
 void GameHandler::UpdateLettersState(bool won) {
   const std::string guess = getCurrentTryWord();
   const std::vector<std::string> letters = crypto::utf8Characters(guess);
-  Functions::playTing(0.3f);
+  Functions::playTing(engine(), 0.3f);
   // The results are the game's at once; the row turns to show them and the keys follow.
   std::vector<std::int32_t> results;
   std::vector<std::pair<Ref<LetterKey>, std::int32_t>> keyLooks;
@@ -583,13 +590,13 @@ void GameHandler::EnterKeyHandler(std::string_view action) {
 void GameHandler::wordNotExist() {
   paintEnterKey(kRefusedFace, kInkOnColour);
   ChangeEnterKeyText(kNoSuchWordText);
-  if (BoardMessage* message = BoardMessage::find()) message->show(kNoSuchWordText);
+  if (BoardMessage* message = BoardMessage::find(engine())) message->show(kNoSuchWordText);
 }
 
 void GameHandler::wordNotChecked() {
   paintEnterKey(statusColor(LetterResult::Elsewhere), kInkOnColour);
   ChangeEnterKeyText(kCheckFailedText);
-  if (BoardMessage* message = BoardMessage::find()) message->show(kCheckFailedText);
+  if (BoardMessage* message = BoardMessage::find(engine())) message->show(kCheckFailedText);
   // A new check is a new wait for the service, so it shows the loading look again.
   enterKeyDisable = false;
 }
@@ -610,7 +617,7 @@ void GameHandler::ChangeEnterKeyText(const std::string& text) {
 void GameHandler::ChangeEnterToLoad() {
   if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
     label->setEnabled(false);
-  if (Object* loader = Engine::current().findWithTag(tags::Loader))
+  if (Object* loader = engine().findWithTag(tags::Loader))
     if (Image* spinner = loader->getComponent<Image>()) spinner->setEnabled(true);
   if (Image* face = EnterKey ? EnterKey->getComponent<Image>() : nullptr) face->setEnabled(true);
 }
@@ -618,7 +625,7 @@ void GameHandler::ChangeEnterToLoad() {
 void GameHandler::ChangeEnterToNotLoad() {
   if (Label* label = EnterKey ? EnterKey->getComponentInChildren<Label>(true) : nullptr)
     label->setEnabled(true);
-  if (Object* loader = Engine::current().findWithTag(tags::Loader))
+  if (Object* loader = engine().findWithTag(tags::Loader))
     if (Image* spinner = loader->getComponent<Image>()) spinner->setEnabled(false);
 }
 
@@ -628,7 +635,7 @@ void GameHandler::showOutcome(const std::string& name, std::function<void()> cal
   // The statistic is recorded as the game ends, just after its counters were saved, and not
   // with the popup a second later: a game killed in between keeps both or neither.
   if (gameState) {
-    if (FirebaseHandler* backend = FirebaseHandler::Instance())
+    if (FirebaseHandler* backend = FirebaseHandler::of(engine()))
       backend->addStatistic(gameState->gameName, gameState->GameStatus, gameState->twoMoreTries,
                             games ? games->Date : std::string());
     else
@@ -682,8 +689,9 @@ Routine GameHandler::handlePopup(std::string type, float delay, bool value,
     if (self->gameState && self->appHandler && self->appHandler->user)
       if (StatsCard* card = shown->getComponentInChildren<StatsCard>(true))
         card->show(*self->appHandler->user, self->gameState);
-    if (type == "Win") Functions::playWin(0.3f);
-    if (type == "Lose" || (type == "LoseReveal" && !firstTime)) Functions::playLose(0.05f);
+    if (type == "Win") Functions::playWin(self->engine(), 0.3f);
+    if (type == "Lose" || (type == "LoseReveal" && !firstTime))
+      Functions::playLose(self->engine(), 0.05f);
     if (callback) callback();
   });
 }
@@ -722,7 +730,7 @@ void GameHandler::revealWord() {
 }
 
 void GameHandler::revealWordText() {
-  Object* holder = Engine::current().findWithTag(tags::RevealedWord);
+  Object* holder = engine().findWithTag(tags::RevealedWord);
   Label* label = holder ? holder->getComponent<Label>() : nullptr;
   if (!label) {
     log::warning("[GameHandler] no shown label tagged \"RevealedWord\" for the word");

@@ -85,7 +85,8 @@ class GameHandler : public Component {
   Ref<Object> Backspace;
   /// The application shell, through which the signed-in user is reached.
   Ref<AppHandler> appHandler;
-  /// The document database that holds today's words.
+  /// The document database that holds today's words: the backend component's, taken at start
+  /// (null when there is no started backend).
   db::Database* db = nullptr;
   /// Today's word; none until it has been read.
   std::optional<std::string> word;
@@ -105,14 +106,14 @@ class GameHandler : public Component {
   /// Dark-theme popups; set in the scene.
   Ref<Object> WinPopup_dark, LosePopup_dark, LoseRevealPopup_dark, InfoPopup_dark, SharePopup_dark;
 
-  /// The database that scenes opened from now on read today's word from (not owned).
-  static void setDatabase(db::Database* database);
-  /// The vocalisation service's base address ("https://host"); the path is appended.
-  static void setNikudBaseAddress(std::string address);
-  /// The vocalisation service's base address in use.
-  static const std::string& nikudBaseAddress();
-  /// How long the word checks started from now on may take (kWordCheckTimeout by default).
-  static void setWordCheckTimeout(std::chrono::milliseconds timeout);
+  /// The vocalisation service's base address ("https://host") for the game scenes of this
+  /// engine; the path is appended.
+  static void setNikudBaseAddress(Engine& engine, std::string address);
+  /// The vocalisation service's base address in use on this engine.
+  static const std::string& nikudBaseAddress(Engine& engine);
+  /// How long the word checks started on this engine from now on may take (kWordCheckTimeout
+  /// by default).
+  static void setWordCheckTimeout(Engine& engine, std::chrono::milliseconds timeout);
 
   /// Finds the shell, applies the theme, finds the board and chooses the game.
   void awake() override;

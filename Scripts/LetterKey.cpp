@@ -10,7 +10,7 @@
 namespace tivrel {
 
 void LetterKey::start() {
-  Object* handlerObject = Engine::current().findByName(names::GameHandler);
+  Object* handlerObject = engine().findByName(names::GameHandler);
   gameHandler = handlerObject ? handlerObject->getComponent<GameHandler>() : nullptr;
   if (!gameHandler) log::error("[LetterKey] no GameHandler in the scene for the key " + letter);
   if (Label* label = letterLabel()) label->setText(letter);
@@ -23,7 +23,7 @@ void LetterKey::start() {
 }
 
 void LetterKey::setNextLetter(const std::string& typed) {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   if (gameHandler) gameHandler->setNextLetter(typed);
 }
 

@@ -76,7 +76,7 @@ std::string MainHandler::countdownText(IsraelTime israelNow) {
 }
 
 void MainHandler::awake() {
-  Object* shell = Engine::current().findWithTag(tags::AppHandler);
+  Object* shell = engine().findWithTag(tags::AppHandler);
   appHandler = shell ? shell->getComponent<AppHandler>() : nullptr;
   if (!appHandler) missing("the shell tagged \"AppHandler\"");
 }
@@ -89,13 +89,13 @@ void MainHandler::start() {
     showInfoPopup();
   else
     showBanner();
-  Object* music = Engine::current().findWithTag(tags::Music);
+  Object* music = engine().findWithTag(tags::Music);
   if (MusicHandler* player = music ? music->getComponent<MusicHandler>() : nullptr)
     player->changeMusic("home");
   else
     missing("the music player tagged \"Music\"");
   appHandler->HandleDarkMode(Light.get(), Dark.get());
-  NewGameButton = Engine::current().findByName(names::NewGameButton);
+  NewGameButton = engine().findByName(names::NewGameButton);
   if (!NewGameButton) missing("NewGameButton");
   user = appHandler->user;
   if (!user) {
@@ -120,7 +120,7 @@ void MainHandler::update() {
     buttonStatus = 0;
   } else if (NewGameButton && !NewGameButton->activeSelf()) {
     updateTimer();
-    Engine::current().wakeWithin(Functions::SecondsUntilNextSecond(utcNow()));
+    engine().wakeWithin(Functions::SecondsUntilNextSecond(utcNow()));
   }
 }
 
@@ -179,7 +179,7 @@ void MainHandler::OnImageLoaded(const UserPicture& sprite) {
 }
 
 void MainHandler::HandleProfilePopup(const std::optional<UserPicture>& image) {
-  Object* popup = Engine::current().findWithTag(tags::profilePopup);
+  Object* popup = engine().findWithTag(tags::profilePopup);
   if (!popup) return missing("the popup tagged \"profilePopup\"");
   if (image) {
     if (dark())

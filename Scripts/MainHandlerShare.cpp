@@ -9,7 +9,7 @@
 namespace tivrel {
 
 void MainHandler::shareProfile() {
-  Object* card = Engine::current().findWithTag(tags::profileContainer);
+  Object* card = engine().findWithTag(tags::profileContainer);
   if (!card) {
     log::error("[MainHandler] no profile card tagged \"profileContainer\" to share");
     return;

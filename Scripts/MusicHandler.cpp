@@ -8,9 +8,9 @@ namespace tivrel {
 
 void MusicHandler::awake() {
   audioSrc = getComponent<AudioSource>();
-  if (Engine::current().findAllWithTag(tags::Music).size() > 1) {
+  if (engine().findAllWithTag(tags::Music).size() > 1) {
     // A later scene brought its own player: the first one stays and keeps playing.
-    Engine::current().destroy(&object());
+    engine().destroy(&object());
     return;
   }
   object().keepAcrossScenes();

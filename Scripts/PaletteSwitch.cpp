@@ -19,7 +19,7 @@ void PaletteSwitch::start() {
 }
 
 void PaletteSwitch::toggle() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   setPalette(currentPalette() == Palette::ColorBlind ? Palette::Standard : Palette::ColorBlind);
   preferences::save();
   show();

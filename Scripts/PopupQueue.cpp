@@ -17,15 +17,13 @@ struct Entry {
   std::function<void()> onOpen;
 };
 
+// The open popup and the waiting ones of one engine, kept in its services.
 struct State {
   std::optional<Entry> open;
   std::deque<Entry> waiting;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State& stateOf(const Object& popup) { return popup.engine().services().kept<State>(); }
 
 void setShown(Object& popup, PopupShows shows, bool shown) {
   if (shows == PopupShows::Object)
@@ -42,29 +40,27 @@ bool shownNow(const Entry& e) {
                      [](const Object* child) { return child->activeSelf(); });
 }
 
-void reveal(Entry e) {
+void reveal(State& s, Entry e) {
   setShown(*e.popup, e.shows, true);
   std::function<void()> onOpen = std::move(e.onOpen);
-  state().open = std::move(e);
+  s.open = std::move(e);
   if (onOpen) onOpen();
 }
 
-void openNext() {
-  State& s = state();
+void openNext(State& s) {
   while (!s.open && !s.waiting.empty()) {
     Entry next = std::move(s.waiting.front());
     s.waiting.pop_front();
-    if (next.popup) reveal(std::move(next));
+    if (next.popup) reveal(s, std::move(next));
   }
 }
 
 // A popup closed by its scene's end (or hidden some other way) no longer holds the screen.
-void forgetGone() {
-  State& s = state();
+void forgetGone(State& s) {
   std::erase_if(s.waiting, [](const Entry& e) { return !e.popup; });
   if (s.open && !shownNow(*s.open)) {
     s.open.reset();
-    openNext();
+    openNext(s);
   }
 }
 
@@ -72,13 +68,13 @@ void forgetGone() {
 
 void PopupQueue::open(Object* popup, PopupShows shows, std::function<void()> onOpen) {
   if (!popup) return;
-  forgetGone();
-  State& s = state();
+  State& s = stateOf(*popup);
+  forgetGone(s);
   if (s.open && s.open->popup.get() == popup) {
     if (onOpen) onOpen();
     return;
   }
-  if (!s.open) return reveal(Entry{Ref<Object>(popup), shows, std::move(onOpen)});
+  if (!s.open) return reveal(s, Entry{Ref<Object>(popup), shows, std::move(onOpen)});
   const auto queued = std::find_if(s.waiting.begin(), s.waiting.end(),
                                    [popup](const Entry& e) { return e.popup.get() == popup; });
   if (queued == s.waiting.end())
@@ -89,12 +85,12 @@ void PopupQueue::open(Object* popup, PopupShows shows, std::function<void()> onO
 
 void PopupQueue::close(Object* popup, PopupShows shows) {
   if (!popup) return;
-  State& s = state();
+  State& s = stateOf(*popup);
   std::erase_if(s.waiting, [popup](const Entry& e) { return !e.popup || e.popup.get() == popup; });
   setShown(*popup, shows, false);
   if (s.open && (!s.open->popup || s.open->popup.get() == popup)) s.open.reset();
-  forgetGone();
-  openNext();
+  forgetGone(s);
+  openNext(s);
 }
 
 }  // namespace tivrel

@@ -4,7 +4,8 @@
 // once. Every popup the screens open (the game's outcome, share and information popups, the
 // main screen's welcome, profile and new-version popups, the settings confirmations and the
 // sign-up popup) goes through here. A popup is shown either as its own object or as its direct
-// children, as its scene builds it. The queue forgets popups whose scene has ended.
+// children, as its scene builds it. The queue forgets popups whose scene has ended. Each engine
+// has its own queue, kept in its services and reached through the popup's object.
 #include <functional>
 
 #include "platform/engine.h"

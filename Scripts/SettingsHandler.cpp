@@ -39,7 +39,7 @@ void SettingsHandler::show(const Ref<Object>& light, const Ref<Object>& darkOne,
 
 void SettingsHandler::awake() {
   didAdjustSafeArea.clear();
-  Object* shell = Engine::current().findByName(names::AppHandler);
+  Object* shell = engine().findByName(names::AppHandler);
   appHandler = shell ? shell->getComponent<AppHandler>() : nullptr;
   if (!appHandler) return settings::missing("the shell named \"AppHandler\"");
   theme = appHandler->getColorTheme();
@@ -63,7 +63,7 @@ void SettingsHandler::start() {
     ads->ShowBanner();
   else
     log::warning("[SettingsHandler] No advertising wrapper; no banner");
-  Object* player = Engine::current().findWithTag(tags::Music);
+  Object* player = engine().findWithTag(tags::Music);
   music = player ? player->getComponent<MusicHandler>() : nullptr;
   if (!music)
     settings::missing("the music player tagged \"Music\"");
@@ -95,7 +95,7 @@ void SettingsHandler::changeColorMode() {
 }
 
 void SettingsHandler::toggleMusic(bool value) {
-  if (value) Functions::playPop(0.15f);
+  if (value) Functions::playPop(engine(), 0.15f);
   changeSwitchImage(value);
   musicHandlerToggleMusic(value);
 }

@@ -15,7 +15,7 @@ void SettingsHandler::editAvatar() { startRoutine(ChooseAndUploadAvatar()); }
 
 Routine SettingsHandler::ChooseAndUploadAvatar() {
   log::info("ChooseAndUploadAvatar has started");
-  gallery::getImageFromGallery(
+  engine().services().gallery()->pickImage(
       [self = Ref<SettingsHandler>(this)](std::optional<std::string> path) {
         if (self) self->onImagePicked(path);
       },

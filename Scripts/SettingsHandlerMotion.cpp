@@ -8,7 +8,7 @@ namespace tivrel {
 
 void SettingsHandler::toggleReduceMotion() {
   const bool reduce = !motionSetting::reduced();
-  if (reduce) Functions::playPop(0.15f);
+  if (reduce) Functions::playPop(engine(), 0.15f);
   motionSetting::setReduced(reduce);
   showReduceMotionSwitches();
 }

@@ -13,8 +13,8 @@ constexpr double kExtraPlayerSeconds = 2;
 
 void SoundsHandler::awake() {
   audioSrc = getComponent<AudioSource>();
-  if (Engine::current().findAllWithTag(tags::SoundHandler).size() > 1)
-    Engine::current().destroy(&object(), kExtraPlayerSeconds);
+  if (engine().findAllWithTag(tags::SoundHandler).size() > 1)
+    engine().destroy(&object(), kExtraPlayerSeconds);
   object().keepAcrossScenes();
   sounds = {{"pop", "Sounds/pop"},
             {"ting", "Sounds/ting"},
@@ -31,7 +31,7 @@ void SoundsHandler::PlayOnce(const std::string& clip, float volume) {
   }
   AudioSource* source = audioSrc.get();
   if (source && source->isPlaying()) {
-    Object* copy = Engine::current().instantiate(object(), object().parent());
+    Object* copy = engine().instantiate(object(), object().parent());
     source = copy->getComponent<AudioSource>();
   }
   if (source && !isMute()) source->playOneShot(effect->second, volume);

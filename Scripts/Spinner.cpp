@@ -9,10 +9,9 @@ namespace tivrel {
 void Spinner::update() {
   Image* image = object().getComponent<Image>();
   if (!image || !image->enabled()) return;
-  const auto frame =
-      static_cast<long long>(Engine::current().clock().gameTime() * kFramesPerSecond);
+  const auto frame = static_cast<long long>(engine().clock().gameTime() * kFramesPerSecond);
   image->setSprite("Images/Common/loader_" + std::to_string(frame % kFrames + 1));
-  Engine::current().wakeWithin(1.0 / kFramesPerSecond);
+  engine().wakeWithin(1.0 / kFramesPerSecond);
 }
 
 }  // namespace tivrel

@@ -64,7 +64,7 @@ struct TextLook {
 
 // A label on a new object `name` under `parent`, covering it until placed.
 Object* addLabel(Object* parent, std::string name, std::string text, const TextLook& look) {
-  Object* holder = Engine::current().createObject(std::move(name), parent);
+  Object* holder = parent->engine().createObject(std::move(name), parent);
   Rect& rect = holder->rect();
   rect.setAnchorMin({0, 0});
   rect.setAnchorMax({1, 1});
@@ -84,7 +84,7 @@ Object* addLabel(Object* parent, std::string name, std::string text, const TextL
 }
 
 Object* addBox(Object* parent, std::string name, const Color* fill) {
-  Object* box = Engine::current().createObject(std::move(name), parent);
+  Object* box = parent->engine().createObject(std::move(name), parent);
   if (fill) {
     Image* image = box->addComponent<Image>();
     image->setColor(*fill);
@@ -220,7 +220,7 @@ void StatsCard::showCountdown() {
 
 void StatsCard::update() {
   showCountdown();
-  Engine::current().wakeWithin(Functions::SecondsUntilNextSecond(utcNow()));
+  engine().wakeWithin(Functions::SecondsUntilNextSecond(utcNow()));
 }
 
 void StatsCard::describe(Describer& d) {

@@ -18,15 +18,15 @@
 namespace tivrel {
 namespace {
 
-/// The first active object of that name's component of type T, or null.
+/// The component of type T on the engine's first active object of that name, or null.
 template <class T>
-T* componentOnObjectNamed(std::string_view name) {
-  Object* holder = Engine::current().findByName(name);
+T* componentOnObjectNamed(Engine& engine, std::string_view name) {
+  Object* holder = engine.findByName(name);
   return holder ? holder->getComponent<T>() : nullptr;
 }
 
-MainHandler* mainHandler() {
-  MainHandler* main = componentOnObjectNamed<MainHandler>(names::MainHandler);
+MainHandler* mainHandler(Engine& engine) {
+  MainHandler* main = componentOnObjectNamed<MainHandler>(engine, names::MainHandler);
   if (!main) log::error("[UiHandler] No main screen controller named \"MainHandler\"");
   return main;
 }
@@ -41,19 +41,22 @@ void UiHandler::start() {
   followSignUpInput();
 }
 
-AppHandler* UiHandler::findShell() { return componentOnObjectNamed<AppHandler>(names::AppHandler); }
+AppHandler* UiHandler::findShell() const {
+  return componentOnObjectNamed<AppHandler>(engine(), names::AppHandler);
+}
 
 void UiHandler::TryGetSettingsHandler() {
-  SettingsHandler = componentOnObjectNamed<tivrel::SettingsHandler>(names::SettingsHandler);
+  SettingsHandler =
+      componentOnObjectNamed<tivrel::SettingsHandler>(engine(), names::SettingsHandler);
 }
 
 void UiHandler::TryGetGameHandler() {
-  gameHandler = componentOnObjectNamed<GameHandler>(names::GameHandler);
+  gameHandler = componentOnObjectNamed<GameHandler>(engine(), names::GameHandler);
 }
 
-void UiHandler::GoToScene(const std::string& name) {
-  Functions::playPop(0.15f);
-  Engine::current().loadScene(name);
+void UiHandler::GoToScene(Engine& engine, const std::string& name) {
+  Functions::playPop(engine, 0.15f);
+  engine.loadScene(name);
 }
 
 void UiHandler::afterRewardedAd(std::function<void()> granted) {
@@ -70,8 +73,8 @@ void UiHandler::GoToGameScene() {
     log::error("[UiHandler] No shell to open the game with");
     return;
   }
-  if (!appHandler->checkAd()) return GoToScene("GameScene");
-  afterRewardedAd([] { GoToScene("GameScene"); });
+  if (!appHandler->checkAd()) return GoToScene(engine(), "GameScene");
+  afterRewardedAd([&engine = engine()] { GoToScene(engine, "GameScene"); });
 }
 
 void UiHandler::GoToPreviousGameScene() {
@@ -79,9 +82,9 @@ void UiHandler::GoToPreviousGameScene() {
   GoToGameScene();
 }
 
-void UiHandler::GoToMainScene() { GoToScene("MainScene"); }
+void UiHandler::GoToMainScene() { GoToScene(engine(), "MainScene"); }
 
-void UiHandler::GoToSettingsScene() { GoToScene("SettingsScene"); }
+void UiHandler::GoToSettingsScene() { GoToScene(engine(), "SettingsScene"); }
 
 void UiHandler::popupRoutine(const char* type, bool value, std::function<void()> callback) {
   if (!gameHandler) {
@@ -92,17 +95,17 @@ void UiHandler::popupRoutine(const char* type, bool value, std::function<void()>
 }
 
 void UiHandler::EnterWord() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   if (gameHandler) gameHandler->checkWord();
 }
 
 void UiHandler::showInfoPopup() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   popupRoutine("Info", true);
 }
 
 void UiHandler::showSharePopup() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   hideWinPopup();
   popupRoutine("Share", true);
 }
@@ -114,7 +117,7 @@ void UiHandler::hideLoseRevealPopup() { popupRoutine("LoseReveal", false); }
 void UiHandler::hideSharePopup() { popupRoutine("Share", false); }
 
 void UiHandler::showLoseRevealPopup() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   // The revealed word replaces the lose popup, whose offers no longer apply once it shows.
   hideLosePopup();
   Ref<GameHandler> game = gameHandler;
@@ -124,7 +127,7 @@ void UiHandler::showLoseRevealPopup() {
 }
 
 void UiHandler::twoMoreTries() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   Ref<UiHandler> self(this);
   afterRewardedAd([self] {
     if (!self || !self->gameHandler) return;
@@ -134,40 +137,40 @@ void UiHandler::twoMoreTries() {
 }
 
 void UiHandler::shareTries() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   if (gameHandler) gameHandler->shareTries(ScreenshotShare::helpText(), false);
 }
 
 void UiHandler::shareWin() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   if (gameHandler) gameHandler->shareTries(ScreenshotShare::solvedText(), false);
 }
 
 void UiHandler::shareWinNoAnswers() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   if (gameHandler) gameHandler->shareTries(ScreenshotShare::solvedText(), true);
 }
 
 void UiHandler::hideInfoPopupMain() {
-  if (MainHandler* main = mainHandler()) main->hideInfoPopup();
+  if (MainHandler* main = mainHandler(engine())) main->hideInfoPopup();
 }
 
 void UiHandler::showProfilePopup() {
-  Functions::playPop(0.15f);
-  PopupQueue::open(Engine::current().findWithTag(tags::profilePopup), PopupShows::Children);
+  Functions::playPop(engine(), 0.15f);
+  PopupQueue::open(engine().findWithTag(tags::profilePopup), PopupShows::Children);
 }
 
 void UiHandler::hideProfilePopup() {
-  PopupQueue::close(Engine::current().findWithTag(tags::profilePopup), PopupShows::Children);
+  PopupQueue::close(engine().findWithTag(tags::profilePopup), PopupShows::Children);
 }
 
 void UiHandler::shareProfile() {
-  Functions::playPop(0.15f);
-  if (MainHandler* main = mainHandler()) main->shareProfile();
+  Functions::playPop(engine(), 0.15f);
+  if (MainHandler* main = mainHandler(engine())) main->shareProfile();
 }
 
 void UiHandler::changeColorMode() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   if (SettingsHandler) SettingsHandler->changeColorMode();
 }
 
@@ -178,7 +181,7 @@ void UiHandler::muteMusic() {
 }
 
 void UiHandler::unmuteMusic() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   if (SettingsHandler) SettingsHandler->toggleMusic(true);
 }
 

@@ -123,11 +123,11 @@ class UiHandler : public Component {
 
  private:
   /// The shell's component on the first active object named "AppHandler", or null.
-  static AppHandler* findShell();
+  AppHandler* findShell() const;
   void TryGetSettingsHandler();
   void TryGetGameHandler();
-  /// Plays the click and loads the named scene in place of the current one.
-  static void GoToScene(const std::string& name);
+  /// Plays the click and loads the named scene in place of the engine's current one.
+  static void GoToScene(Engine& engine, const std::string& name);
   /// Shows (`value`) or hides the game popup named `type`, from the next frame.
   void popupRoutine(const char* type, bool value, std::function<void()> callback = {});
   /// Runs `granted` once a rewarded advertisement has been watched to the end.

@@ -15,8 +15,8 @@ namespace {
 
 const char* const kInvalidUsername = "שם המשתמש יכיל 01-2 תווים בעברית ומספרים בלבד";
 
-void setSprite(const char* objectName, const std::string& sprite) {
-  Object* holder = Engine::current().findByName(objectName);
+void setSprite(Engine& engine, const char* objectName, const std::string& sprite) {
+  Object* holder = engine.findByName(objectName);
   if (Image* image = holder ? holder->getComponent<Image>() : nullptr) image->setSprite(sprite);
 }
 
@@ -27,7 +27,7 @@ InputField* fieldOf(Object* object) {
 }  // namespace
 
 void UiHandler::followSignUpInput() {
-  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
+  Object* popup = engine().findWithTag(tags::SignInPopup);
   if (!popup) return;
   for (InputField* field : popup->getComponentsInChildren<InputField>(true)) {
     Ref<InputField> held(field);
@@ -52,27 +52,27 @@ void UiHandler::startSignIn(tivrel::loginType loginType, std::optional<std::stri
 }
 
 void UiHandler::GoogleSignIn() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   startSignIn(tivrel::loginType::GOOGLE, std::nullopt);
 }
 
 void UiHandler::AppleSignIn() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   startSignIn(tivrel::loginType::APPLE, std::nullopt);
 }
 
 void UiHandler::FacebookSignIn() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   startSignIn(tivrel::loginType::FACEBOOK, std::nullopt);
 }
 
 void UiHandler::AnonymousSignIn() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   startSignIn(tivrel::loginType::ANONYMOUS, std::nullopt);
 }
 
 void UiHandler::CancelSignIn() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   if (!appHandler) appHandler = findShell();
   if (!appHandler) {
     log::error("[UiHandler] No shell whose sign-in to cancel");
@@ -82,8 +82,8 @@ void UiHandler::CancelSignIn() {
 }
 
 void UiHandler::openSignUpPopup(Object*) {
-  Functions::playPop(0.15f);
-  Object* popup = Engine::current().findWithTag(tags::SignInPopup);
+  Functions::playPop(engine(), 0.15f);
+  Object* popup = engine().findWithTag(tags::SignInPopup);
   if (!popup) {
     log::error("[UiHandler] No sign-up popup tagged \"SignInPopup\"");
     return;
@@ -104,15 +104,16 @@ void UiHandler::openSignUpPopup(Object*) {
 
 void UiHandler::checkUsernameValid(InputField* inputField) {
   if (!inputField) return;
-  AppHandler* shell = Functions::getAppHandler();
+  AppHandler* shell = Functions::getAppHandler(engine());
   const bool dark = shell && shell->getColorTheme() == Theme::DARK;
   const bool valid = Functions::isUsernameValid(inputField->text());
-  setSprite("SaveUsernameButton", !valid ? "Images/SplashScreen/Light/saveUsernameButtonDisabled"
-                                  : dark ? "Images/SplashScreen/Dark/saveUsernameButton"
-                                         : "Images/SplashScreen/Light/saveUsernameButton");
-  setSprite("UsernameTextInputBackground", std::string("Images/SplashScreen/") +
-                                               (dark ? "Dark" : "Light") + "/enterUsername" +
-                                               (valid ? "Green" : "Yellow"));
+  setSprite(engine(), "SaveUsernameButton",
+            !valid ? "Images/SplashScreen/Light/saveUsernameButtonDisabled"
+            : dark ? "Images/SplashScreen/Dark/saveUsernameButton"
+                   : "Images/SplashScreen/Light/saveUsernameButton");
+  setSprite(engine(), "UsernameTextInputBackground",
+            std::string("Images/SplashScreen/") + (dark ? "Dark" : "Light") + "/enterUsername" +
+                (valid ? "Green" : "Yellow"));
 }
 
 void UiHandler::saveUsername(InputField* inputField, tivrel::loginType loginType) {
@@ -120,7 +121,7 @@ void UiHandler::saveUsername(InputField* inputField, tivrel::loginType loginType
   const std::string username = inputField->text();
   log::info("[FirebaseSignIn] Attempting to save username: " + username +
             " with login type: " + loginTypeName(loginType));
-  Object* errorObject = Engine::current().findByName(names::Error);
+  Object* errorObject = engine().findByName(names::Error);
   Label* error = errorObject ? errorObject->getComponent<Label>() : nullptr;
   if (!Functions::isUsernameValid(username)) {
     log::info("[FirebaseSignIn] Username is invalid");
@@ -129,12 +130,12 @@ void UiHandler::saveUsername(InputField* inputField, tivrel::loginType loginType
   }
   log::info("[FirebaseSignIn] Username is valid");
   if (error) error->setText("");
-  if (Object* saveObject = Engine::current().findByName(names::SaveUsernameButton)) {
+  if (Object* saveObject = engine().findByName(names::SaveUsernameButton)) {
     if (Button* button = saveObject->getComponent<Button>()) button->removeAllListeners();
     if (Object* loader = Functions::FindChildByName(saveObject, names::Loader))
       loader->setActive(true);
   }
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   startSignIn(loginType, username);
 }
 
@@ -153,21 +154,22 @@ void UiHandler::saveAnonymousUsername(InputField* inputField) {
 void UiHandler::startEditUsername() {
   // The settings screen's edit box of the theme shown: the other theme's root is inactive, so
   // the lookup by name finds the shown one.
-  AppHandler* shell = Functions::getAppHandler();
+  AppHandler* shell = Functions::getAppHandler(engine());
   const bool dark = shell && shell->getColorTheme() == Theme::DARK;
-  setSprite("EditUsername", std::string("Images/SplashScreen/") + (dark ? "Dark" : "Light") +
-                                "/enterUsernameGreen");
+  setSprite(
+      engine(), "EditUsername",
+      std::string("Images/SplashScreen/") + (dark ? "Dark" : "Light") + "/enterUsernameGreen");
 }
 
 void UiHandler::closeUsernamePopup() {
-  PopupQueue::close(Engine::current().findWithTag(tags::SignInPopup), PopupShows::Children);
-  Object* buttons = Engine::current().findByName(names::SignInButtons);
+  PopupQueue::close(engine().findWithTag(tags::SignInPopup), PopupShows::Children);
+  Object* buttons = engine().findByName(names::SignInButtons);
   if (!buttons) return;
   for (Button* button : buttons->getComponentsInChildren<Button>()) button->setInteractable(true);
 }
 
 void UiHandler::RetrySignIn() {
-  Functions::playPop(0.15f);
+  Functions::playPop(engine(), 0.15f);
   if (AppHandler* shell = signInShell()) shell->RetrySavedLogin();
 }
 

@@ -21,13 +21,12 @@ BackendConfig backendConfig(cloud::CloudServices& services, Notifications& notif
   return backend;
 }
 
-void wireBackend(BackendWiring wiring) {
+void wireBackend(Engine& engine, BackendWiring wiring) {
   BackendConfig backend = backendConfig(wiring.services, wiring.notifications, wiring.googleSignIn,
                                         std::move(wiring.google), std::move(wiring.dataFolder));
   backend.embeddedServiceListening = std::move(wiring.embeddedServiceListening);
-  FirebaseHandler::configure(std::move(backend));
-  GameHandler::setDatabase(&wiring.services.database());
-  GameHandler::setNikudBaseAddress(std::move(wiring.nikudAddress));
+  FirebaseHandler::configure(engine, std::move(backend));
+  GameHandler::setNikudBaseAddress(engine, std::move(wiring.nikudAddress));
 }
 
 }  // namespace tivrel::app

@@ -30,7 +30,7 @@ struct BackendWiring {
   std::function<bool()> embeddedServiceListening;
 };
 
-/// Configures the backend component and the game scene's word source and word checks.
-void wireBackend(BackendWiring wiring);
+/// Configures the backend component and the game scene's word checks of `engine`.
+void wireBackend(Engine& engine, BackendWiring wiring);
 
 }  // namespace tivrel::app

@@ -58,7 +58,7 @@ GameServices::~GameServices() {
   if (embedded_) embedded_->stop();
 }
 
-void GameServices::configureComponents() {
+void GameServices::configureComponents(Engine& engine) {
   GoogleSignInConfig google;
   google.clientId = options_.googleClientId;
   BackendWiring wiring{.services = *cloud_,
@@ -71,7 +71,7 @@ void GameServices::configureComponents() {
     const bool listening = embeddedListening_;
     wiring.embeddedServiceListening = [listening] { return listening; };
   }
-  wireBackend(std::move(wiring));
+  wireBackend(engine, std::move(wiring));
   ScreenshotShare::setStoreHost(options_.storeHost);
   appinfo::desktop::setStoreWebHost(ScreenshotShare::storeHost());
 }

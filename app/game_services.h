@@ -8,6 +8,7 @@
 #include "platform/cloud/cloud_services.h"
 #include "platform/desktop/google_signin/desktop_google_signin.h"
 #include "platform/desktop/notifications/desktop_notifications.h"
+#include "platform/engine/engine_core.h"
 #include "server/server.h"
 
 namespace tivrel::app {
@@ -21,9 +22,9 @@ class GameServices {
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 
-  /// Gives the backend component and the game scene their services; call before the first
-  /// scene loads.
-  void configureComponents();
+  /// Gives the backend component of this engine and the game scene their services; call
+  /// before the first scene loads.
+  void configureComponents(Engine& engine);
   /// The base address of the service in use.
   const std::string& baseUrl() const { return baseUrl_; }
 

@@ -41,7 +41,7 @@ std::unique_ptr<ui::Display> openDisplay(const AppOptions& options) {
 std::optional<std::string> startFirstScene(Engine& engine, GameServices& services) {
   registerComponentTypes();
   prepareEngine(engine);
-  services.configureComponents();
+  services.configureComponents(engine);
   return loadFirstScene(engine);
 }
 

@@ -122,9 +122,8 @@ class Kit {
                                                        AdPosition position) = 0;
 };
 
-/// The kit of this program (the platform's own unless another was set).
-Kit& kit();
-/// Replaces the kit (null: back to the platform's own).
-void setKit(std::shared_ptr<Kit> kit);
+/// A new kit of the platform's own; a component reaches the kit in use through its engine's
+/// services (Services::ads), which make one of these unless another was set.
+std::shared_ptr<Kit> platformKit();
 
 }  // namespace tivrel::ads

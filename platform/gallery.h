@@ -16,7 +16,8 @@ enum class Permission { Denied = 0, Granted = 1, ShouldAsk = 2 };
 /// Receives the picked image's path, or none.
 using PickedImage = std::function<void(std::optional<std::string> path)>;
 
-/// Shows pickers; one implementation per platform (tests install a scripted one).
+/// Shows pickers; one implementation per platform (tests set a scripted one in the engine's
+/// services).
 class Picker {
  public:
   virtual ~Picker() = default;
@@ -26,10 +27,8 @@ class Picker {
                                const std::string& mimeType) = 0;
 };
 
-/// Asks the picker in use for one image; see Picker::pickImage.
-Permission getImageFromGallery(PickedImage callback, const std::string& title,
-                               const std::string& mimeType);
-/// Installs a picker; an empty pointer returns to the platform's own.
-void install(std::shared_ptr<Picker> picker);
+/// A new picker of the platform's own; a component reaches the picker in use through its
+/// engine's services (Services::gallery), which make one of these unless another was set.
+std::shared_ptr<Picker> platformPicker();
 
 }  // namespace tivrel::gallery

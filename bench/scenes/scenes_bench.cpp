@@ -57,7 +57,7 @@ class RealGame {
     driver_ = std::make_unique<driver::Driver>(driver::Game{*engine_, *display_, virtualClock});
     app::registerComponentTypes();
     app::prepareEngine(*engine_);
-    services_->configureComponents();
+    services_->configureComponents(*engine_);
     if (auto failed = app::loadFirstScene(*engine_)) fail(*failed);
     run({"until AnonymousSignInButton 20"});
     for (int i = 0; i < 600 && ask("active Loader") == "true"; ++i) ask("wait 0.1");
@@ -150,7 +150,7 @@ void IdleFrame(benchmark::State& state, Size size, Scene scene) {
 void FullRedraw(benchmark::State& state, Size size, Scene scene) {
   Engine& engine = gameOn(size, scene).engine();
   for (auto _ : state) {
-    markSceneChanged();
+    engine.markSceneChanged();
     engine.step();
   }
 }

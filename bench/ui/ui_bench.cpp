@@ -126,7 +126,7 @@ BENCHMARK(IdleFrame)->Unit(benchmark::kMicrosecond);
 void FullRedraw(benchmark::State& state) {
   Screen& s = screenOnce();
   for (auto _ : state) {
-    markSceneChanged();  // layout and draw everything again; text textures stay cached
+    s.engine().markSceneChanged();  // layout and draw everything again; text textures stay cached
     s.engine().step();
   }
   state.counters["objects"] = s.objects();

@@ -21,6 +21,7 @@
 
 #include "platform/engine/component_registry.h"
 #include "platform/engine/object.h"
+#include "platform/engine/services.h"
 #include "platform/time.h"
 
 namespace tivrel {
@@ -53,7 +54,8 @@ class Engine {
   /// Destroys every object (their onDestroy run).
   ~Engine();
 
-  /// The engine of this program; only while one exists.
+  /// The engine of this program; only while one exists. For the platform's own parts that
+  /// no component owns; a component uses engine() instead.
   static Engine& current();
   /// True while an engine exists.
   static bool exists();
@@ -116,6 +118,12 @@ class Engine {
   /// True while step() runs.
   bool inFrame() const { return phase_ != Phase::Idle; }
 
+  /// Records a visible change of the tree (anything that would draw differently); the
+  /// display lays out and draws again only after one.
+  void markSceneChanged() { ++sceneChanges_; }
+  /// How many visible changes have been recorded.
+  std::uint64_t sceneChangeCount() const { return sceneChanges_; }
+
   /// The clock.
   Clock& clock() { return *clock_; }
   const Clock& clock() const { return *clock_; }
@@ -129,6 +137,9 @@ class Engine {
   /// Quitting.
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
+
+  /// The services a component may reach (see services.h).
+  Services& services() { return services_; }
 
   /// The UI's input, layout and render stages (not owned; null: none).
   void setFrameStages(FrameStages* stages) { stages_ = stages; }
@@ -172,6 +183,7 @@ class Engine {
   // Scene.
   bool applySceneLoad(const std::string& name);
 
+  Services services_;  // outlives the objects: their onDestroy may still reach a service
   std::unique_ptr<Clock> clock_;
   FrameStages* stages_ = nullptr;
   std::vector<std::unique_ptr<Object>> roots_;
@@ -184,6 +196,7 @@ class Engine {
   std::vector<DelayedDestroy> delayed_;
   std::vector<std::unique_ptr<RoutineRecord>> routines_;
   std::vector<std::function<void()>> appEvents_;
+  std::uint64_t sceneChanges_ = 0;
   unsigned long long nextRoutineId_ = 1;
   std::uint64_t routineEpoch_ = 0;
   int dispatchDepth_ = 0;

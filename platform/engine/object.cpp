@@ -19,12 +19,16 @@ Component::~Component() { *life_ = false; }
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  markSceneChanged();
+  markChanged();
   if (!object_ || !object_->live_ || destroyed_ || !object_->activeInHierarchy()) return;
   if (on)
     object_->engine_->enableComponent(*this);
   else
     object_->engine_->disableComponent(*this);
+}
+
+void Component::markChanged() const {
+  if (object_) object_->engine_->markSceneChanged();
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -72,7 +76,7 @@ void Object::setActive(bool on) {
   if (activeSelf_ == on || destroyed_) return;
   bool wasActive = activeInHierarchy();
   activeSelf_ = on;
-  markSceneChanged();
+  engine_->markSceneChanged();
   if (!live_ || wasActive == activeInHierarchy()) return;
   if (on)
     engine_->objectActivated(*this);
@@ -102,7 +106,7 @@ void Object::setParent(Object* newParent) {
   }
   parent_ = newParent;
   (newParent ? newParent->children_ : engine_->roots_).push_back(std::move(self));
-  markSceneChanged();
+  engine_->markSceneChanged();
   bool nowActive = activeInHierarchy();
   if (!wasLive && nowLive) {
     engine_->markLive(*this, true);
@@ -131,7 +135,7 @@ void Object::setSiblingIndex(int index) {
   auto moved = std::move(list[from]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(moved));
-  markSceneChanged();
+  engine_->markSceneChanged();
 }
 
 std::vector<Object*> Object::children() const {
@@ -169,7 +173,7 @@ void Object::attachComponent(std::unique_ptr<Component> c) {
   Component& added = *c;
   added.object_ = this;
   components_.push_back(std::move(c));
-  markSceneChanged();
+  engine_->markSceneChanged();
   if (live_) engine_->componentAttached(added);
 }
 

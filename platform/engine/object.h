@@ -30,6 +30,8 @@ class Component {
 
   /// The object this component is on.
   Object& object() const { return *object_; }
+  /// The engine that owns the component's object, and with it the services it may reach.
+  Engine& engine() const;
   /// The enabled flag; a disabled component gets no update and its routines end.
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
@@ -76,6 +78,9 @@ class Component {
 
   /// The token that Ref handles watch.
   const LifeToken& lifeToken() const { return life_; }
+
+  /// Records a visible change of this component on its engine (none while on no object).
+  void markChanged() const;
 
  private:
   friend class Object;
@@ -242,6 +247,8 @@ class Object {
   Rect rect_;
   LifeToken life_;
 };
+
+inline Engine& Component::engine() const { return object_->engine(); }
 
 template <class T>
 T* Component::getComponent() const {

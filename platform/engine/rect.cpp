@@ -1,18 +1,18 @@
-// Rectangle arithmetic in the anchor/pivot model, and the scene change counter.
+// Rectangle arithmetic in the anchor/pivot model.
 #include "platform/engine/rect.h"
 
+#include "platform/engine/engine_core.h"
 #include "platform/engine/object.h"
 
 namespace tivrel {
 
 namespace {
-std::uint64_t changeCount = 0;
-
 Vec2 scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
 
-std::uint64_t sceneChangeCount() { return changeCount; }
-void markSceneChanged() { ++changeCount; }
+void Rect::changed() {
+  if (owner_) owner_->engine().markSceneChanged();
+}
 
 Vec2 Rect::offsetMin() const { return anchoredPosition_ - scale(sizeDelta_, pivot_); }
 
@@ -72,7 +72,7 @@ void Rect::setComputed(float x, float y, float w, float h, float scale) {
   cy_ = y;
   cw_ = w;
   ch_ = h;
-  markSceneChanged();
+  changed();
 }
 
 void Rect::copyDataFrom(const Rect& other) {

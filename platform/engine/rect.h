@@ -11,11 +11,6 @@ namespace tivrel {
 
 class Object;
 
-/// Counts visible changes to the object tree; the renderer skips frames in which it is unchanged.
-std::uint64_t sceneChangeCount();
-/// Records a visible change (anything that would draw differently).
-void markSceneChanged();
-
 class Rect {
  public:
   explicit Rect(Object* owner = nullptr) : owner_(owner) {}
@@ -75,13 +70,15 @@ class Rect {
     if (field == v) return;
     field = v;
     dataChanged_ = true;
-    markSceneChanged();
+    changed();
   }
   void assignShown(Vec2& field, Vec2 v) {
     if (field == v) return;
     field = v;
-    markSceneChanged();
+    changed();
   }
+  // Tells the owner's engine that the rectangle draws differently.
+  void changed();
   float parentSize(Axis axis) const;
 
   Object* owner_;

@@ -1,9 +1,10 @@
-// The program's kit behind platform/ads.h: the house kit unless a test sets another, and a
-// scripted kit that answers as scripted through the main-thread queue.
+// The engine's kit behind platform/ads.h: the house kit unless a test sets another in the
+// engine's services, and a scripted kit that answers as scripted through the main-thread queue.
 #include <gtest/gtest.h>
 
 #include "platform/ads.h"
 #include "platform/desktop/ads/house_kit.h"
+#include "platform/engine/services.h"
 #include "platform/task.h"
 #include "tests/ads/house_ad_records.h"
 #include "tests/ads/scripted_kit.h"
@@ -14,29 +15,37 @@ namespace {
 class KitSelection : public ::testing::Test {
  protected:
   void SetUp() override { mainthread::adoptCurrentThread(); }
-  void TearDown() override {
-    setKit(nullptr);
-    mainthread::drain();
-  }
+  void TearDown() override { mainthread::drain(); }
+  Services services_;
 };
 
-TEST_F(KitSelection, SetKitReplacesThePlatformKitUntilReset) {
-  EXPECT_NE(dynamic_cast<desktop::HouseKit*>(&kit()), nullptr);
+TEST_F(KitSelection, SetAdsReplacesThePlatformKitUntilReset) {
+  EXPECT_NE(dynamic_cast<desktop::HouseKit*>(services_.ads().get()), nullptr);
   auto scripted = std::make_shared<ScriptedKit>();
-  setKit(scripted);
-  EXPECT_EQ(&kit(), scripted.get());
-  setKit(nullptr);
-  EXPECT_NE(dynamic_cast<desktop::HouseKit*>(&kit()), nullptr);
+  services_.setAds(scripted);
+  EXPECT_EQ(services_.ads(), scripted);
+  services_.setAds(nullptr);
+  EXPECT_NE(dynamic_cast<desktop::HouseKit*>(services_.ads().get()), nullptr);
+}
+
+TEST_F(KitSelection, AKitSetInOneContextDoesNotReachAnother) {
+  Services other;
+  auto scripted = std::make_shared<ScriptedKit>();
+  services_.setAds(scripted);
+  EXPECT_NE(other.ads(), scripted);
+  EXPECT_NE(dynamic_cast<desktop::HouseKit*>(other.ads().get()), nullptr);
+  EXPECT_EQ(services_.ads(), scripted);
 }
 
 TEST_F(KitSelection, ScriptedLoadsAnswerInOrderOnTheQueue) {
   auto scripted = std::make_shared<ScriptedKit>();
   scripted->rewardedAnswers = {AdError{2, "no network"}, std::nullopt};
-  setKit(scripted);
+  services_.setAds(scripted);
   auto first = std::make_shared<LoadOutcome>();
   auto second = std::make_shared<LoadOutcome>();
-  kit().loadRewardedInterstitial("unit-a", {}, outcomeOf<RewardedInterstitialAd>(first));
-  kit().loadRewardedInterstitial("unit-b", {}, outcomeOf<RewardedInterstitialAd>(second));
+  services_.ads()->loadRewardedInterstitial("unit-a", {}, outcomeOf<RewardedInterstitialAd>(first));
+  services_.ads()->loadRewardedInterstitial("unit-b", {},
+                                            outcomeOf<RewardedInterstitialAd>(second));
   EXPECT_FALSE(first->answered);
   mainthread::drain();
   ASSERT_TRUE(first->answered && second->answered);
@@ -50,8 +59,8 @@ TEST_F(KitSelection, ScriptedLoadsAnswerInOrderOnTheQueue) {
 
 TEST_F(KitSelection, ScriptedRewardedReportsTheAmountThenTheDismissal) {
   auto scripted = std::make_shared<ScriptedKit>();
-  setKit(scripted);
-  kit().loadRewardedInterstitial("unit", {}, [](auto, auto) {});
+  services_.setAds(scripted);
+  services_.ads()->loadRewardedInterstitial("unit", {}, [](auto, auto) {});
   ASSERT_EQ(scripted->rewardedAds.size(), 1u);
   auto& ad = *scripted->rewardedAds[0];
   auto r = record(ad);

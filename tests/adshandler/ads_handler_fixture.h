@@ -40,7 +40,6 @@ class AdsHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mainthread::adoptCurrentThread();
-    ads::setKit(kit_);
     sink_ = log::addSink([this](LogLevel level, std::string_view text) {
       if (level == LogLevel::Error) timeline_.push_back("error: " + std::string(text));
     });
@@ -50,12 +49,11 @@ class AdsHandlerTest : public ::testing::Test {
     handler_.reset();
     mainthread::drain();
     log::removeSink(sink_);
-    ads::setKit(nullptr);
   }
 
   /// Creates the wrapper, lets the kit answer its loads and starts the timeline afresh.
   AdsHandler& create() {
-    handler_ = std::make_unique<AdsHandler>();
+    handler_ = std::make_unique<AdsHandler>(kit_);
     mainthread::drain();
     timeline_.clear();
     return *handler_;

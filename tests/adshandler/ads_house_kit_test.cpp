@@ -16,10 +16,6 @@ struct HouseCase {
 class HouseRewarded : public ads::testing::HouseAdsTest,
                       public ::testing::WithParamInterface<HouseCase> {
  protected:
-  void SetUp() override {
-    ads::setKit(nullptr);
-    HouseAdsTest::SetUp();
-  }
   void TearDown() override {
     ads_.reset();
     HouseAdsTest::TearDown();
@@ -35,10 +31,11 @@ class HouseRewarded : public ads::testing::HouseAdsTest,
 };
 
 TEST_P(HouseRewarded, TheDefaultKitGrantsOnlyAWatchedAdvertisement) {
-  auto* house = dynamic_cast<ads::desktop::HouseKit*>(&ads::kit());
+  const std::shared_ptr<ads::Kit> kit = engine_->services().ads();
+  auto* house = dynamic_cast<ads::desktop::HouseKit*>(kit.get());
   ASSERT_NE(house, nullptr) << "the program's default kit";
   const int countdownFrames = static_cast<int>(house->countdownSeconds() / kFrameStep);
-  ads_ = std::make_unique<AdsHandler>();
+  ads_ = std::make_unique<AdsHandler>(kit);
   frames();
   int grants = 0;
   ads_->ShowRewardedInterstitialAd([&] { ++grants; });

@@ -11,7 +11,7 @@ namespace {
 using ads::AdError;
 
 TEST_F(AdsHandlerTest, CreationStartsTheKitAndLoadsBothKindsWithoutWaitingForIt) {
-  handler_ = std::make_unique<AdsHandler>();
+  handler_ = std::make_unique<AdsHandler>(kit_);
   EXPECT_EQ(kit_->initializations, 1);
   EXPECT_EQ(timeline_, (Timeline{"load rewarded", "load interstitial"}))
       << "asked before the kit is ready";
@@ -45,7 +45,7 @@ TEST_F(AdsHandlerTest, EachKindHasItsOwnUnitUnderOnePublisher) {
 TEST_F(AdsHandlerTest, WithoutANetworkBothLoadsFailWithTheirLinesAndARewardedShowLoadsAgain) {
   kit_->rewardedAnswers = {AdError{2, "no network"}, AdError{2, "no network"}};
   kit_->interstitialAnswers = {AdError{2, "no network"}};
-  handler_ = std::make_unique<AdsHandler>();
+  handler_ = std::make_unique<AdsHandler>(kit_);
   mainthread::drain();
   EXPECT_EQ(timeline_,
             (Timeline{"load rewarded", "load interstitial",
@@ -77,8 +77,7 @@ class EmptyAnswerKit : public ads::testing::ScriptedKit {
 };
 
 TEST_F(AdsHandlerTest, AnAnswerWithoutAdvertisementOrErrorLogsTheLineWithNothingAfterIt) {
-  ads::setKit(std::make_shared<EmptyAnswerKit>());
-  handler_ = std::make_unique<AdsHandler>();
+  handler_ = std::make_unique<AdsHandler>(std::make_shared<EmptyAnswerKit>());
   mainthread::drain();
   EXPECT_EQ(timeline_, (Timeline{"error: Rewarded ad failed to load an ad with error : ",
                                  "error: Interstitial ad failed to load an ad with error : "}));
@@ -89,7 +88,7 @@ TEST_F(AdsHandlerTest, AnAnswerWithoutAdvertisementOrErrorLogsTheLineWithNothing
 
 TEST_F(AdsHandlerTest, AnswersArrivingAfterTheWrapperIsGoneReleaseTheAdvertisementsSilently) {
   kit_->interstitialAnswers = {AdError{2, "no network"}};
-  handler_ = std::make_unique<AdsHandler>();
+  handler_ = std::make_unique<AdsHandler>(kit_);
   handler_.reset();
   timeline_.clear();
   mainthread::drain();

@@ -89,7 +89,7 @@ BackendConfig BackendTest::config() {
 }
 
 FirebaseHandler& BackendTest::startBackend(const BackendConfig& configuration) {
-  FirebaseHandler::configure(configuration);
+  FirebaseHandler::configure(engine, configuration);
   Object* holder = engine.createObject("Backend");
   holder->setTag("FirebaseHandler");
   auto* backend = holder->addComponent<FirebaseHandler>();

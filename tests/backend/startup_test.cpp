@@ -15,7 +15,7 @@ TEST_F(StartupTest, StartsWithTheServicesAndConfiguresGoogleSignIn) {
   FirebaseHandler& backend = startBackend();
   EXPECT_TRUE(backend.IsFirebaseInitialized());
   EXPECT_FALSE(backend.startupFailure().has_value());
-  EXPECT_EQ(FirebaseHandler::Instance(), &backend);
+  EXPECT_EQ(FirebaseHandler::of(engine), &backend);
   EXPECT_EQ(backend.database, &services->database());
   ASSERT_TRUE(google.configured.has_value());
   EXPECT_EQ(google.configured->clientId, LocalIdentityProvider::kClientId);
@@ -100,7 +100,7 @@ TEST_F(StartupTest, ALaterCopyDestroysItsObjectAndStartsNothing) {
   Ref<Object> copyRef(copy);
   engine.step();
   EXPECT_FALSE(copyRef);
-  EXPECT_EQ(FirebaseHandler::Instance(), &first);
+  EXPECT_EQ(FirebaseHandler::of(engine), &first);
 }
 
 struct VersionCase {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/gallery/file_chooser.h"
+#include "platform/engine/services.h"
 #include "platform/task.h"
 #include "tests/bridge/fake_programs.h"
 #include "tests/cloud/await_task.h"
@@ -21,9 +22,10 @@ struct Answer {
   std::optional<std::string> path;
 };
 
-Answer pickAndWait(const std::string& title, Permission* permission = nullptr) {
+// Asks the picker of these services for one image and waits for the answer.
+Answer pickAndWait(Services& services, const std::string& title, Permission* permission = nullptr) {
   Answer answer;
-  Permission p = getImageFromGallery(
+  Permission p = services.gallery()->pickImage(
       [&](std::optional<std::string> path) {
         answer.called = true;
         answer.onMainThread = mainthread::isMainThread();
@@ -46,13 +48,13 @@ class Gallery : public ::testing::Test {
  protected:
   void SetUp() override {
     mainthread::adoptCurrentThread();
-    install(nullptr);
     picture = programs.file("avatar.png");
     testing::writeFile(picture, "picture");
   }
 
   testing::FakePrograms programs;
   std::string picture;
+  Services services;
 };
 
 TEST_F(Gallery, ZenityIsPreferredThenKdialog) {
@@ -99,7 +101,7 @@ TEST_F(Gallery, TheChosenFileReachesTheCallbackOnTheMainThread) {
   programs.add("zenity",
                programs.recordingArguments("zenity-args", "printf '%s\\n' '" + picture + "'"));
   Permission permission = Permission::Denied;
-  Answer answer = pickAndWait("", &permission);
+  Answer answer = pickAndWait(services, "", &permission);
   EXPECT_EQ(permission, Permission::Granted);
   EXPECT_TRUE(answer.onMainThread);
   EXPECT_EQ(answer.path, picture);
@@ -123,7 +125,7 @@ TEST_F(Gallery, CancelledOrUnreadableAnswersGiveNoPath) {
     SCOPED_TRACE(c.script);
     programs.add("kdialog", c.script);
     testing::LogCapture log;
-    Answer answer = pickAndWait("");
+    Answer answer = pickAndWait(services, "");
     EXPECT_TRUE(answer.onMainThread);
     EXPECT_EQ(answer.path, std::nullopt);
     EXPECT_EQ(log.contains(LogLevel::Warning, "answered no readable file"), c.warns);
@@ -133,7 +135,7 @@ TEST_F(Gallery, CancelledOrUnreadableAnswersGiveNoPath) {
 TEST_F(Gallery, WithoutAChooserTheCallbackGetsNone) {
   testing::LogCapture log;
   Permission permission = Permission::Denied;
-  Answer answer = pickAndWait("", &permission);
+  Answer answer = pickAndWait(services, "", &permission);
   EXPECT_EQ(permission, Permission::Granted);
   EXPECT_TRUE(answer.onMainThread);
   EXPECT_EQ(answer.path, std::nullopt);
@@ -153,14 +155,13 @@ class ScriptedPicker : public Picker {
   std::string asked;
 };
 
-TEST_F(Gallery, AnInstalledPickerAnswersInsteadOfTheChooser) {
+TEST_F(Gallery, APickerSetInTheServicesAnswersInsteadOfTheChooser) {
   programs.add("zenity", programs.recordingArguments("zenity-args", "exit 1"));
   auto scripted = std::make_shared<ScriptedPicker>();
   scripted->answer = picture;
-  install(scripted);
+  services.setGallery(scripted);
   Permission permission = Permission::Denied;
-  Answer answer = pickAndWait("", &permission);
-  install(nullptr);
+  Answer answer = pickAndWait(services, "", &permission);
   EXPECT_EQ(permission, Permission::ShouldAsk);
   EXPECT_EQ(scripted->asked, "|image/*");
   EXPECT_EQ(answer.path, picture);

@@ -26,11 +26,11 @@ void MainScreenTest::SetUpTestSuite() { prepareHeadlessGame(); }
 
 void MainScreenTest::SetUp() {
   mainthread::adoptCurrentThread();
-  ads::setKit(kit_);
   preferences::open(data_.file("preferences"));
   auto clock = std::make_unique<VirtualClock>();
   clock_ = clock.get();
   engine_ = std::make_unique<Engine>(std::move(clock));
+  engine_->services().setAds(kit_);
   display_ = ui::Display::open({});
   ASSERT_NE(display_, nullptr);
   engine_->setFrameStages(display_.get());
@@ -44,7 +44,6 @@ void MainScreenTest::TearDown() {
   engine_.reset();
   display_.reset();
   mainthread::drain();
-  ads::setKit(nullptr);
   audio::clearHistory();
 }
 
@@ -56,7 +55,7 @@ void MainScreenTest::openScene(const std::string& colorMode) {
   auto* component = shell->addComponent<AppHandler>();
   component->setEnabled(false);
   component->user = user_;
-  component->ads = std::make_unique<AdsHandler>();
+  component->ads = std::make_unique<AdsHandler>(kit_);
   mainthread::drain();
   shell->keepAcrossScenes();
   Object* music = engine_->createObject("Music");

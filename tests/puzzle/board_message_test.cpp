@@ -18,10 +18,6 @@ struct Answer {
 
 class BoardMessageTest : public GameSceneTest, public ::testing::WithParamInterface<Answer> {
  protected:
-  void TearDown() override {
-    GameHandler::setNikudBaseAddress(peer_->base("/known"));
-    GameSceneTest::TearDown();
-  }
   Object& shownObject(const char* name) const {
     Object* root = engine_->findWithTag("BoardMessage");
     if (!root) throw std::runtime_error("no message holder");
@@ -36,8 +32,8 @@ class BoardMessageTest : public GameSceneTest, public ::testing::WithParamInterf
 
 TEST_P(BoardMessageTest, ShowsAboveTheBoardForTwoSeconds) {
   const Answer& a = GetParam();
-  GameHandler::setNikudBaseAddress(std::string(a.where) == "closed" ? closedAddress()
-                                                                    : peer_->base(a.where));
+  GameHandler::setNikudBaseAddress(
+      *engine_, std::string(a.where) == "closed" ? closedAddress() : peer_->base(a.where));
   openScene(a.name[0] == 'd' ? "dark" : "light");
   Object& box = shownObject("MessageBox");
   EXPECT_FALSE(box.activeInHierarchy()) << "no message before a check";
@@ -74,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardMessageTest, ASecondMessageStartsItsTwoSecondsAgain) {
-  GameHandler::setNikudBaseAddress(peer_->base("/unknown"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/unknown"));
   openScene();
   type("אאאאא");
   enterAndWait();
@@ -99,7 +95,7 @@ class EnterLabelFitTest : public GameSceneTest, public ::testing::WithParamInter
 };
 
 TEST_P(EnterLabelFitTest, TheNotInListLabelFitsTheKeyOnAtMostTwoLines) {
-  GameHandler::setNikudBaseAddress(peer_->base("/unknown"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/unknown"));
   openScene();
   type("אאאאא");
   enterAndWait();

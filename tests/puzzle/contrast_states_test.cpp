@@ -59,17 +59,17 @@ TEST_P(ContrastStatesTest, EveryPaintedStateKeepsItsTextsReadable) {
   expectNear(groundUnder(texts, key("ש").object()), statusColor(LetterResult::Absent, palette));
   expectNear(groundUnder(texts, *handler().EnterKey), statusColor(LetterResult::InPlace, palette));
 
-  GameHandler::setNikudBaseAddress(peer_->base("/unknown"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/unknown"));
   enterAndWait();
   texts = measured("not a word");
   expectNear(groundUnder(texts, *handler().EnterKey), Color{1, 0, 0, 1});
 
-  GameHandler::setNikudBaseAddress(peer_->base("/error"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/error"));
   enterAndWait();
   texts = measured("not checked");
   expectNear(groundUnder(texts, *handler().EnterKey),
              statusColor(LetterResult::Elsewhere, palette));
-  GameHandler::setNikudBaseAddress(peer_->base("/known"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/known"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ContrastStatesTest,

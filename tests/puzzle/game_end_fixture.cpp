@@ -8,36 +8,8 @@ namespace tivrel::testing {
 
 void GameEndTest::SetUp() {
   GameSceneTest::SetUp();
-  GameHandler::setNikudBaseAddress(service_->baseUrl());
-  backendServices_ = std::make_unique<cloud::CloudServices>(
-      cloud::ServiceEndpoint{service_->baseUrl(), {}}, data_.file("backend"));
-  const auto signedIn = awaitTask(backendServices_->auth().signInAnonymously());
-  ASSERT_TRUE(signedIn.ok()) << signedIn.error().message;
-  notifications_ = std::make_unique<desktop::DesktopNotifications>("tivrel");
-  googleSignIn_ = std::make_unique<desktop::DesktopGoogleSignIn>();
-  BackendConfig config;
-  config.database = &backendServices_->database();
-  config.auth = &backendServices_->auth();
-  config.storage = &backendServices_->files();
-  config.push = &backendServices_->push();
-  config.notifications = notifications_.get();
-  config.googleSignIn = googleSignIn_.get();
-  config.dataFolder = data_.file("backend-data");
-  FirebaseHandler::configure(config);
-  Object* holder = engine_->createObject("FirebaseHandler");
-  holder->setTag("FirebaseHandler");
-  auto* backend = holder->addComponent<FirebaseHandler>();
-  holder->keepAcrossScenes();
-  runUntil([backend] { return backend->IsFirebaseInitialized() || backend->startupFailure(); });
-  ASSERT_TRUE(backend->IsFirebaseInitialized()) << "the backend did not start";
-}
-
-void GameEndTest::TearDown() {
-  // The backend component goes with the engine, before the clients it holds.
-  GameSceneTest::TearDown();
-  googleSignIn_.reset();
-  notifications_.reset();
-  backendServices_.reset();
+  backend().object().setTag("FirebaseHandler");  // the shell takes it up too
+  GameHandler::setNikudBaseAddress(*engine_, service_->baseUrl());
 }
 
 std::int64_t GameEndTest::statistic(const std::string& path) {

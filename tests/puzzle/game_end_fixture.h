@@ -1,14 +1,10 @@
 #pragma once
-// The game scene with the real backend component in front of the real tivrel-server, so that
-// a finished game's statistic lands in today's "statistics" document and can be read back.
+// The game scene with its backend component in front of the real tivrel-server, so that a
+// finished game's statistic lands in today's "statistics" document and can be read back.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Scripts/FirebaseHandler.h"
-#include "platform/cloud/cloud_services.h"
-#include "platform/desktop/google_signin/desktop_google_signin.h"
-#include "platform/desktop/notifications/desktop_notifications.h"
 #include "tests/puzzle/game_scene_fixture.h"
 
 namespace tivrel::testing {
@@ -24,7 +20,6 @@ class GameEndTest : public GameSceneTest {
 
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   /// A counter of today's statistics document ("solo.wins.regular"); 0 when absent.
   std::int64_t statistic(const std::string& path);
@@ -36,11 +31,6 @@ class GameEndTest : public GameSceneTest {
   std::string revealedWord() const;
   /// Clicks the button of the first shown object of this name.
   void click(const std::string& name);
-
- private:
-  std::unique_ptr<cloud::CloudServices> backendServices_;
-  std::unique_ptr<desktop::DesktopNotifications> notifications_;
-  std::unique_ptr<desktop::DesktopGoogleSignIn> googleSignIn_;
 };
 
 }  // namespace tivrel::testing

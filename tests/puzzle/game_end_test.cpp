@@ -88,7 +88,7 @@ TEST_F(GameEndCases, ARestoredRevealedGameFillsTheWordWhenItArrivesLate) {
   GameState revealed = lostOnTheSixthRow("solo");
   revealed.GameStatus = GameStatus::LOSE_REVEALED;
   preferences::setString("showGame", "solo");
-  GameHandler::setDatabase(nullptr);  // the word cannot be read yet
+  useWordDatabase(nullptr);  // the word cannot be read yet
   openScene("dark", revealed, false);
   runFor(1.1);
   ASSERT_TRUE(popupShown("LoseRevealPopup"));

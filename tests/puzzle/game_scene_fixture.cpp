@@ -6,6 +6,7 @@
 
 #include "Scripts/AppHandler.h"
 #include "Scripts/SoundHandler.h"
+#include "app/backend_wiring.h"
 #include "platform/audio.h"
 #include "platform/crypto.h"
 #include "platform/log.h"
@@ -56,15 +57,44 @@ void GameSceneTest::SetUp() {
   ASSERT_TRUE(signedIn.ok()) << signedIn.error().message;
   database_ = std::make_unique<cloud::CloudDatabase>(
       cloud::ServiceEndpoint{service_->baseUrl(), {}}, *auth_);
-  GameHandler::setDatabase(database_.get());
-  GameHandler::setNikudBaseAddress(peer_->base("/known"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/known"));
   user_ = std::make_shared<User>(loginType::ANONYMOUS, signedIn.value().uid, std::nullopt, "", "");
+  startBackend();
+}
+
+// The backend component as the program wires it, on the engine, kept across scenes. Its object
+// is not tagged: the shell made here finds no backend and starts none of the sign-in, as the
+// shell the sign-in scene leaves behind has already done it.
+void GameSceneTest::startBackend() {
+  backendServices_ = std::make_unique<cloud::CloudServices>(
+      cloud::ServiceEndpoint{service_->baseUrl(), {}}, data_.file("backend"));
+  const auto signedIn = awaitTask(backendServices_->auth().signInAnonymously());
+  ASSERT_TRUE(signedIn.ok()) << signedIn.error().message;
+  notifications_ = std::make_unique<desktop::DesktopNotifications>("tivrel");
+  googleSignIn_ = std::make_unique<desktop::DesktopGoogleSignIn>();
+  FirebaseHandler::configure(*engine_,
+                             app::backendConfig(*backendServices_, *notifications_, *googleSignIn_,
+                                                GoogleSignInConfig{}, data_.file("backend-data")));
+  Object* holder = engine_->createObject("FirebaseHandler");
+  auto* started = holder->addComponent<FirebaseHandler>();
+  holder->keepAcrossScenes();
+  runUntil([started] { return started->IsFirebaseInitialized() || started->startupFailure(); });
+  ASSERT_TRUE(started->IsFirebaseInitialized()) << "the backend did not start";
+}
+
+FirebaseHandler& GameSceneTest::backend() const {
+  FirebaseHandler* started = FirebaseHandler::of(*engine_);
+  if (!started) throw std::runtime_error("the test's engine has no backend component");
+  return *started;
 }
 
 void GameSceneTest::TearDown() {
+  // The backend component goes with the engine, before the clients it holds.
   engine_.reset();
   display_.reset();
-  GameHandler::setDatabase(nullptr);
+  googleSignIn_.reset();
+  notifications_.reset();
+  backendServices_.reset();
   audio::clearHistory();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The real game scene, headless: offscreen video, the dummy audio driver, a virtual clock, the
 // shell object that the sign-in scene would have left behind (with a signed-in user), the
-// effects player, today's words from the real tivrel-server and the guess check from the
-// tests' own vocalisation peer unless a test points it elsewhere.
+// backend component started in front of the real tivrel-server (today's words are read
+// through it), the effects player, and the guess check from the tests' own vocalisation peer
+// unless a test points it elsewhere.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,10 +11,14 @@
 #include <optional>
 #include <string>
 
+#include "Scripts/FirebaseHandler.h"
 #include "Scripts/GameHandler.h"
 #include "Scripts/User.h"
 #include "platform/cloud/cloud_auth.h"
 #include "platform/cloud/cloud_database.h"
+#include "platform/cloud/cloud_services.h"
+#include "platform/desktop/google_signin/desktop_google_signin.h"
+#include "platform/desktop/notifications/desktop_notifications.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/ui/display.h"
 #include "platform/ui.h"
@@ -83,6 +88,12 @@ class GameSceneTest : public ::testing::Test {
   Color enterFace() const;
   bool loaderShown() const;
 
+  /// The engine's backend component, started in SetUp.
+  FirebaseHandler& backend() const;
+  /// The database scenes opened from now on read today's word from (null: none, so every
+  /// read fails): the backend component's.
+  void useWordDatabase(db::Database* database) { backend().database = database; }
+
   /// Today's solo word as the service holds it.
   static constexpr const char* kSolo = WordService::kSoloWord;
 
@@ -101,7 +112,12 @@ class GameSceneTest : public ::testing::Test {
   LogCapture log_;
 
  private:
+  void startBackend();
   void clickButtonOf(Object* object);
+
+  std::unique_ptr<cloud::CloudServices> backendServices_;
+  std::unique_ptr<desktop::DesktopNotifications> notifications_;
+  std::unique_ptr<desktop::DesktopGoogleSignIn> googleSignIn_;
 };
 
 /// The characters of a UTF-8 text, one text each.

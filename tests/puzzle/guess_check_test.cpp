@@ -14,7 +14,6 @@ class GuessCheckTest : public GameSceneTest {
  protected:
   void TearDown() override {
     peer_->releaseHeld();
-    GameHandler::setWordCheckTimeout(GameHandler::kWordCheckTimeout);
     GameSceneTest::TearDown();
   }
   /// The first row holds today's word as typed, unjudged, and enter says it was not checked.
@@ -48,8 +47,9 @@ class CheckFailureTest : public GuessCheckTest,
 
 TEST_P(CheckFailureTest, SaysTheWordWasNotCheckedKeepsTheRowAndEnterAsksAgain) {
   const std::string where = GetParam().where;
-  GameHandler::setNikudBaseAddress(where == "closed" ? closedAddress() : peer_->base(where));
-  GameHandler::setWordCheckTimeout(std::chrono::milliseconds(300));
+  GameHandler::setNikudBaseAddress(*engine_,
+                                   where == "closed" ? closedAddress() : peer_->base(where));
+  GameHandler::setWordCheckTimeout(*engine_, std::chrono::milliseconds(300));
   peer_->holdAnswers();
   openScene();
   type(kSolo);
@@ -69,7 +69,7 @@ TEST_P(CheckFailureTest, SaysTheWordWasNotCheckedKeepsTheRowAndEnterAsksAgain) {
   runUntil([this] { return !GameHandlerTestAccess::checkPending(handler()); });
   expectUnchecked("after enter with the service still failing");
 
-  GameHandler::setNikudBaseAddress(peer_->base("/known"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/known"));
   enterAndWait();
   expectWon();
 }
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, CheckFailureTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GuessCheckTest, AServiceThatNeverAnswersIsGivenUpWithinTenSeconds) {
-  GameHandler::setNikudBaseAddress(peer_->base("/held"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/held"));
   peer_->holdAnswers();
   openScene();
   type(kSolo);
@@ -106,7 +106,7 @@ struct OddFieldsCase {
 class OddFieldsTest : public GuessCheckTest, public ::testing::WithParamInterface<OddFieldsCase> {};
 
 TEST_P(OddFieldsTest, FieldsTheGameNeverReadsDoNotStopTheWordBeingJudged) {
-  GameHandler::setNikudBaseAddress(peer_->base("/odd"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/odd"));
   peer_->setOddFields(nlohmann::json::parse(GetParam().fields));
   openScene();
   type(kSolo);

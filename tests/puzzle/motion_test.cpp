@@ -174,7 +174,7 @@ TEST_P(MotionTest, ARowSentBeforeItIsFullShakesAndStaysAsItWas) {
 }
 
 TEST_P(MotionTest, AWordNotInTheListShakesItsRow) {
-  GameHandler::setNikudBaseAddress(peer_->base("/unknown"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/unknown"));
   openScene(theme());
   type(kGuess);
   settle();

@@ -12,7 +12,7 @@ class OutcomeTest : public GameSceneTest {
  protected:
   void SetUp() override {
     GameSceneTest::SetUp();
-    GameHandler::setNikudBaseAddress(service_->baseUrl());
+    GameHandler::setNikudBaseAddress(*engine_, service_->baseUrl());
   }
   /// Whether the scene's popup of this name (in the shown theme) is shown.
   bool popupShown(const std::string& name) {

@@ -75,7 +75,7 @@ TEST_P(ScreenshotTest, ColouredBoxesAreFilledAndTheirLettersCentred) {
 
 TEST_P(ScreenshotTest, TheEnterKeyShowsTheSpinnerAndThenTheRedNotInListLook) {
   const std::string theme = GetParam();
-  GameHandler::setNikudBaseAddress(peer_->base("/held"));
+  GameHandler::setNikudBaseAddress(*engine_, peer_->base("/held"));
   peer_->holdAnswers();
   openScene(theme);
   type("שלושה");

@@ -20,7 +20,7 @@ class StatsCardGameTest : public GameSceneTest, public ::testing::WithParamInter
  protected:
   void SetUp() override {
     GameSceneTest::SetUp();
-    GameHandler::setNikudBaseAddress(service_->baseUrl());
+    GameHandler::setNikudBaseAddress(*engine_, service_->baseUrl());
   }
   bool dark() const { return std::string(GetParam()) == "dark"; }
   /// The named popup of the shown theme.

@@ -24,7 +24,6 @@ class WordCheckTest : public GameSceneTest, public ::testing::WithParamInterface
  protected:
   void TearDown() override {
     peer_->releaseHeld();
-    GameHandler::setWordCheckTimeout(GameHandler::kWordCheckTimeout);
     GameSceneTest::TearDown();
   }
   /// The answer of one check, run as the game runs it.
@@ -44,12 +43,12 @@ TEST_P(WordCheckTest, AnswersWhetherTheServiceVocalisedTheGuess) {
   const CheckCase& c = GetParam();
   openScene();
   const std::string where = c.where;
-  GameHandler::setNikudBaseAddress(where == "service"  ? service_->baseUrl()
-                                   : where == "none"   ? std::string()
-                                   : where == "closed" ? closedAddress()
-                                                       : peer_->base(where));
+  GameHandler::setNikudBaseAddress(*engine_, where == "service"  ? service_->baseUrl()
+                                             : where == "none"   ? std::string()
+                                             : where == "closed" ? closedAddress()
+                                                                 : peer_->base(where));
   peer_->holdAnswers();
-  GameHandler::setWordCheckTimeout(std::chrono::milliseconds(300));
+  GameHandler::setWordCheckTimeout(*engine_, std::chrono::milliseconds(300));
   const int errorsBefore = log_.count(LogLevel::Error);
   EXPECT_EQ(check(c.word), c.answer);
   if (*c.logged) {

@@ -11,7 +11,7 @@ class WordSourceTest : public GameSceneTest {
  protected:
   /// Opens the scene without a database, so that every read of the word fails.
   void openWithoutDatabase() {
-    GameHandler::setDatabase(nullptr);
+    useWordDatabase(nullptr);
     openScene("light", std::nullopt, false);
   }
   int failures() const { return static_cast<int>(failureTimes_.size()); }
@@ -60,7 +60,7 @@ TEST_F(WordSourceTest, ADayWithoutAWordIsToldOnTheEnterKey) {
   cloud::CloudAuth auth(cloud::ServiceEndpoint{empty.baseUrl(), {}}, data_.file("empty-client"));
   ASSERT_TRUE(awaitTask(auth.signInAnonymously()).ok());
   cloud::CloudDatabase database(cloud::ServiceEndpoint{empty.baseUrl(), {}}, auth);
-  GameHandler::setDatabase(&database);
+  useWordDatabase(&database);
   openScene();
   EXPECT_TRUE(handler().isWordFetched);
   EXPECT_FALSE(handler().word.has_value());

@@ -16,13 +16,12 @@ namespace {
 class RouterGameTest : public GameEndTest {
  protected:
   void SetUp() override {
-    ads::setKit(kit_);
     GameEndTest::SetUp();
+    engine_->services().setAds(kit_);
   }
   void TearDown() override {
     GameEndTest::TearDown();
     mainthread::drain();
-    ads::setKit(nullptr);
   }
   UiHandler& router() const {
     Object* ui = engine_->findByName("UI");
@@ -106,7 +105,8 @@ TEST_P(TwoMoreTriesTest, ContinueTheLostGameOnlyAfterAGrantedReward) {
   openScene("light", lostOnTheSixthRow("solo"));
   runFor(1.1);
   ASSERT_TRUE(popupShown("LosePopup"));
-  ASSERT_NE(Functions::getAppHandler()->getAdsHandler(), nullptr) << "the shell's own wrapper";
+  ASSERT_NE(Functions::getAppHandler(*engine_)->getAdsHandler(), nullptr)
+      << "the shell's own wrapper";
   audio::clearHistory();
   click("TwoMoreTriesButton");
   EXPECT_EQ(played("pop"), clicks(1));

@@ -113,23 +113,23 @@ TEST_F(ObjectSearchTest, TogglingShowsOrHidesTheDirectChildrenOnly) {
 }
 
 TEST_F(ObjectSearchTest, TogglingByTagUsesTheTaggedObjectsChildren) {
-  Functions::toggleAllChildrenOfTag("Bar", false);
+  Functions::toggleAllChildrenOfTag(*engine_, "Bar", false);
   EXPECT_FALSE(headerTitle_->activeSelf());
   EXPECT_TRUE(header_->activeSelf());
-  Functions::toggleAllChildrenOfTag("Bar", true);
+  Functions::toggleAllChildrenOfTag(*engine_, "Bar", true);
   EXPECT_TRUE(headerTitle_->activeSelf());
 
-  Functions::toggleAllChildrenOfTag("NoSuchTag", false);
+  Functions::toggleAllChildrenOfTag(*engine_, "NoSuchTag", false);
   Functions::toggleAllChildrenOfObject(nullptr, false);
   EXPECT_EQ(logged_.at(LogLevel::Warning).size(), 2u);
 }
 
 TEST_F(ObjectSearchTest, TheShellIsFoundOnTheObjectNamedAppHandler) {
-  EXPECT_EQ(Functions::getAppHandler(), nullptr);
+  EXPECT_EQ(Functions::getAppHandler(*engine_), nullptr);
   make("Other", nullptr, "AppHandler")->addComponent<AppHandler>();
-  EXPECT_EQ(Functions::getAppHandler(), nullptr);
+  EXPECT_EQ(Functions::getAppHandler(*engine_), nullptr);
   auto* shell = make("AppHandler")->addComponent<AppHandler>();
-  EXPECT_EQ(Functions::getAppHandler(), shell);
+  EXPECT_EQ(Functions::getAppHandler(*engine_), shell);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class SoundsTest : public ScriptsTest {
 
 TEST_F(SoundsTest, EachCallPlaysItsEffectOnceAtTheVolumeGiven) {
   struct Case {
-    void (*call)(float);
+    void (*call)(Engine&, float);
     const char* clip;
     float volume;
   };
@@ -36,7 +36,7 @@ TEST_F(SoundsTest, EachCallPlaysItsEffectOnceAtTheVolumeGiven) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.clip);
     audio::clearHistory();
-    c.call(c.volume);
+    c.call(*engine_, c.volume);
     const auto& played = audio::history();
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].clip, c.clip);
@@ -52,7 +52,7 @@ TEST_F(SoundsTest, EachCallPlaysItsEffectOnceAtTheVolumeGiven) {
 TEST_F(SoundsTest, QuickClicksOverlapOnCopiesThatAreGoneAfterTwoSeconds) {
   SoundsHandler* sounds = player();
   for (int click = 0; click < 3; ++click) {
-    Functions::playPop(0.15f);
+    Functions::playPop(*engine_, 0.15f);
     frame();  // the clicks come a frame apart, all within one click's length
   }
   const auto& played = audio::history();
@@ -82,9 +82,9 @@ TEST_F(SoundsTest, QuickClicksOverlapOnCopiesThatAreGoneAfterTwoSeconds) {
 
 TEST_F(SoundsTest, AnEffectAfterTheLastOneEndedUsesThePlayerItself) {
   SoundsHandler* sounds = player();
-  Functions::playPop(0.15f);
+  Functions::playPop(*engine_, 0.15f);
   runSeconds(kPopSeconds + 0.05);
-  Functions::playPop(0.15f);
+  Functions::playPop(*engine_, 0.15f);
   EXPECT_EQ(playedOn(sounds->audioSrc.get()).size(), 2u);
   EXPECT_EQ(players().size(), 1u);
 }
@@ -93,14 +93,14 @@ TEST_F(SoundsTest, AMutedPlayerPlaysNoEffects) {
   SoundsHandler* sounds = player();
   preferences::setInt("muteMusic", 1);
   EXPECT_TRUE(sounds->isMute());
-  Functions::playPop(0.15f);
-  Functions::playPop(0.15f);
-  Functions::playWin(0.3f);
+  Functions::playPop(*engine_, 0.15f);
+  Functions::playPop(*engine_, 0.15f);
+  Functions::playWin(*engine_, 0.3f);
   EXPECT_TRUE(audio::history().empty());
   EXPECT_EQ(players().size(), 1u);
 
   preferences::setInt("muteMusic", 0);
-  Functions::playTing(0.3f);
+  Functions::playTing(*engine_, 0.3f);
   EXPECT_EQ(audio::history().size(), 1u);
 }
 
@@ -114,7 +114,7 @@ TEST_F(SoundsTest, ASecondPlayerRemovesItselfTwoSecondsLater) {
 }
 
 TEST_F(SoundsTest, WithoutAPlayerOrForAnUnknownEffectNothingPlaysAndItIsLogged) {
-  Functions::playPop(0.15f);
+  Functions::playPop(*engine_, 0.15f);
   EXPECT_EQ(logged_.at(LogLevel::Warning).size(), 1u);
   player()->PlayOnce("fanfare", 1.0f);
   EXPECT_EQ(logged_.at(LogLevel::Warning).size(), 2u);

@@ -30,14 +30,11 @@ void SettingsScreenTest::TearDownTestSuite() {
 
 void SettingsScreenTest::SetUp() {
   MainScreenTest::SetUp();
-  services_->configureComponents();
-  gallery::install(picker_);
+  services_->configureComponents(*engine_);
+  engine_->services().setGallery(picker_);
 }
 
-void SettingsScreenTest::TearDown() {
-  MainScreenTest::TearDown();
-  gallery::install(nullptr);
-}
+void SettingsScreenTest::TearDown() { MainScreenTest::TearDown(); }
 
 void SettingsScreenTest::openSettings(const std::string& colorMode, bool signedIn) {
   openScene(colorMode);

@@ -26,7 +26,7 @@ void ShellTest::TearDown() {
 }
 
 void ShellTest::buildScene(const BackendConfig& configuration) {
-  FirebaseHandler::configure(configuration);
+  FirebaseHandler::configure(engine, configuration);
   child(engine, engine.createObject("Light"), "ObjectGroup");
   Object* backend = engine.createObject("FirebaseHandler");
   backend->setTag("FirebaseHandler");
@@ -64,8 +64,8 @@ void ShellTest::buildScene(const BackendConfig& configuration) {
 }
 
 void ShellTest::waitForBackend() {
-  stepUntil([] {
-    FirebaseHandler* backend = FirebaseHandler::Instance();
+  stepUntil([this] {
+    FirebaseHandler* backend = FirebaseHandler::of(engine);
     return backend && (backend->IsFirebaseInitialized() || backend->startupFailure());
   });
   engine.step();

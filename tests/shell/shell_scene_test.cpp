@@ -25,7 +25,7 @@ class ShellSceneTest : public ShellTest {
     (void)registered;
     resources::setRoot(TIVREL_RESOURCES);
     app::prepareEngine(engine);
-    FirebaseHandler::configure(config());
+    FirebaseHandler::configure(engine, config());
   }
   void TearDown() override {
     ShellTest::TearDown();
@@ -97,7 +97,7 @@ class UnfinishedGoogleSignInTest : public ShellSceneTest {
     configuration.googleSignIn = &desktopGoogle;
     configuration.google.authorizationEndpoint = provider().authorizationEndpoint();
     configuration.google.tokenEndpoint = provider().tokenEndpoint();
-    FirebaseHandler::configure(configuration);
+    FirebaseHandler::configure(engine, configuration);
   }
   void TearDown() override {
     // No sign-in outlives the test that started it.

@@ -105,7 +105,7 @@ TEST_F(ShellSignInTest, WithoutTheBackendsPrerequisitesThePlayerIsToldInsteadOfW
 TEST_F(ShellSignInTest, WithTheBackendUpAndNoSavedLoginTheButtonsAreOffered) {
   buildScene();
   // The first frame may already see the backend up; before that the buttons are never offered.
-  EXPECT_TRUE(!signInButton->interactable() || FirebaseHandler::Instance()->IsFirebaseInitialized())
+  EXPECT_TRUE(!signInButton->interactable() || FirebaseHandler::of(engine)->IsFirebaseInitialized())
       << "the buttons were offered before the backend was up";
   waitForBackend();
   EXPECT_FALSE(shown("Loader"));

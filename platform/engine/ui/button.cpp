@@ -24,7 +24,7 @@ void Button::removeAllListeners() { listeners_.clear(); }
 void Button::setInteractable(bool on) {
   if (on == interactable_) return;
   interactable_ = on;
-  markSceneChanged();
+  markChanged();
 }
 
 bool Button::click() {

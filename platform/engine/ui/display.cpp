@@ -7,6 +7,7 @@
 #include "platform/engine/ui/frame_source.h"
 #include "platform/engine/ui/layout.h"
 #include "platform/engine/ui/screen.h"
+#include "platform/engine/ui/sprite_store.h"
 
 namespace tivrel::ui {
 namespace {
@@ -135,19 +136,23 @@ void Display::input(Engine& engine) {
   }
 }
 
+Display::Stamp Display::stampOf(const Engine& engine) {
+  return {&engine, engine.sceneChangeCount(), memoryImagesRevision()};
+}
+
 void Display::layout(Engine& engine) {
-  if (laidOutAt_ == sceneChangeCount() && screenRevision_ == screen::revision()) return;
+  if (laidOutAt_ == stampOf(engine) && screenRevision_ == screen::revision()) return;
   layoutAll(engine);
-  laidOutAt_ = sceneChangeCount();
+  laidOutAt_ = stampOf(engine);
   screenRevision_ = screen::revision();
 }
 
 void Display::render(Engine& engine) {
-  if (!forceDraw_ && drawnAt_ == sceneChangeCount()) return;
+  if (!forceDraw_ && drawnAt_ == stampOf(engine)) return;
   target_->beginFrame();
   renderer_->draw(engine);
   target_->present();
-  drawnAt_ = sceneChangeCount();
+  drawnAt_ = stampOf(engine);
   forceDraw_ = false;
   ++framesDrawn_;
   RenderTarget* target = target_.get();

@@ -72,9 +72,19 @@ class Display : public FrameStages {
   std::unique_ptr<RenderTarget> target_;
   std::unique_ptr<Renderer> renderer_;
   std::vector<Event> pending_;
-  std::optional<std::uint64_t> laidOutAt_;
+  // What a layout or a drawing was made of: the engine's tree at its change count, and the
+  // in-memory images; a frame with the same skips the work.
+  struct Stamp {
+    const Engine* engine = nullptr;
+    std::uint64_t sceneChanges = 0;
+    std::uint64_t images = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  static Stamp stampOf(const Engine& engine);
+
+  std::optional<Stamp> laidOutAt_;
   unsigned long long screenRevision_ = 0;
-  std::optional<std::uint64_t> drawnAt_;
+  std::optional<Stamp> drawnAt_;
   bool forceDraw_ = true;
   long long framesDrawn_ = 0;
 };

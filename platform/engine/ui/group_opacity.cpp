@@ -8,7 +8,7 @@ void GroupOpacity::setAlpha(float a) {
   a = std::clamp(a, 0.0f, 1.0f);
   if (a == alpha_) return;
   alpha_ = a;
-  markSceneChanged();
+  markChanged();
 }
 
 void GroupOpacity::describe(Describer& d) {

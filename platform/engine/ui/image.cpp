@@ -5,13 +5,13 @@ namespace tivrel {
 void Image::setSprite(std::string path) {
   if (path == sprite_) return;
   sprite_ = std::move(path);
-  markSceneChanged();
+  markChanged();
 }
 
 void Image::setColor(Color c) {
   if (c == color_) return;
   color_ = c;
-  markSceneChanged();
+  markChanged();
 }
 
 void Image::describe(Describer& d) {

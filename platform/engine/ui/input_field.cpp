@@ -67,7 +67,7 @@ void InputField::select(int from, int to) {
   const int length = ui::utf8Length(text_);
   anchor_ = std::clamp(from, 0, length);
   caret_ = std::clamp(to, 0, length);
-  markSceneChanged();
+  markChanged();
 }
 
 void InputField::selectAll() { select(0, ui::utf8Length(text_)); }
@@ -89,7 +89,7 @@ void InputField::unfocus() {
   if (!focused()) return;
   focusedRef() = nullptr;
   ui::textInputWanted(false);
-  markSceneChanged();
+  markChanged();
   const std::string text = text_;
   onEndEdit_.emit(text);
 }
@@ -153,7 +153,7 @@ void InputField::showText() {
     p->setText(placeholder_);
     if (&p->object() != &object()) p->object().setActive(text_.empty());
   }
-  markSceneChanged();
+  markChanged();
 }
 
 void InputField::describe(Describer& d) {

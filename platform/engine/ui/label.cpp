@@ -8,7 +8,7 @@ template <class T>
 void Label::assign(T& field, T value) {
   if (field == value) return;
   field = std::move(value);
-  markSceneChanged();
+  markChanged();
 }
 
 void Label::setText(std::string text) { assign(text_, std::move(text)); }

@@ -19,10 +19,10 @@ ui::AxisPlacement vertical(const Rect& r) {
 }
 
 template <class T>
-void assign(T& field, T value) {
+void assign(const Component& owner, T& field, T value) {
   if (field == value) return;
   field = value;
-  markSceneChanged();
+  owner.markChanged();
 }
 
 // Computes the object's rectangle inside its parent's, lets its group place the children,
@@ -47,9 +47,9 @@ void layoutRoot(Object& root) {
 
 }  // namespace
 
-void LayoutGroup::setPadding(Padding p) { assign(padding_, p); }
+void LayoutGroup::setPadding(Padding p) { assign(*this, padding_, p); }
 
-void LayoutGroup::setChildAlignment(ChildAlignment a) { assign(alignment_, a); }
+void LayoutGroup::setChildAlignment(ChildAlignment a) { assign(*this, alignment_, a); }
 
 void LayoutGroup::describe(Describer& d) {
   d.field("paddingLeft", padding_.left);
@@ -84,11 +84,11 @@ void LayoutGroup::place(Object& child, ui::Span groupX, ui::Span groupY, float l
 ui::AxisAlign LayoutGroup::alignX() const { return alignOf(static_cast<int>(alignment_) % 3); }
 ui::AxisAlign LayoutGroup::alignY() const { return alignOf(static_cast<int>(alignment_) / 3); }
 
-void StackLayout::setSpacing(float s) { assign(spacing_, s); }
-void StackLayout::setControlChildWidth(bool on) { assign(controlWidth_, on); }
-void StackLayout::setControlChildHeight(bool on) { assign(controlHeight_, on); }
-void StackLayout::setForceExpandWidth(bool on) { assign(expandWidth_, on); }
-void StackLayout::setForceExpandHeight(bool on) { assign(expandHeight_, on); }
+void StackLayout::setSpacing(float s) { assign(*this, spacing_, s); }
+void StackLayout::setControlChildWidth(bool on) { assign(*this, controlWidth_, on); }
+void StackLayout::setControlChildHeight(bool on) { assign(*this, controlHeight_, on); }
+void StackLayout::setForceExpandWidth(bool on) { assign(*this, expandWidth_, on); }
+void StackLayout::setForceExpandHeight(bool on) { assign(*this, expandHeight_, on); }
 
 void StackLayout::arrange(ui::Span x, ui::Span y) {
   const std::vector<Object*> children = placedChildren();
@@ -131,10 +131,10 @@ void StackLayout::describe(Describer& d) {
   d.field("forceExpandHeight", expandHeight_);
 }
 
-void GridLayout::setCellSize(Vec2 size) { assign(cellSize_, size); }
-void GridLayout::setSpacing(Vec2 s) { assign(spacing_, s); }
-void GridLayout::setStartCorner(ui::GridCorner c) { assign(corner_, c); }
-void GridLayout::setColumns(int n) { assign(columns_, n); }
+void GridLayout::setCellSize(Vec2 size) { assign(*this, cellSize_, size); }
+void GridLayout::setSpacing(Vec2 s) { assign(*this, spacing_, s); }
+void GridLayout::setStartCorner(ui::GridCorner c) { assign(*this, corner_, c); }
+void GridLayout::setColumns(int n) { assign(*this, columns_, n); }
 
 void GridLayout::arrange(ui::Span x, ui::Span y) {
   const std::vector<Object*> children = placedChildren();

@@ -32,6 +32,11 @@ std::map<std::string, MemoryImage>& memoryImages() {
   return images;
 }
 
+std::uint64_t& revision() {
+  static std::uint64_t changes = 0;
+  return changes;
+}
+
 bool isSvg(const std::string& file) { return std::filesystem::path(file).extension() == ".svg"; }
 
 }  // namespace
@@ -57,12 +62,14 @@ std::optional<std::string> resolveSprite(const std::string& path) {
 void registerImageBytes(const std::string& key, std::string bytes) {
   static std::uint64_t registrations = 0;
   memoryImages()[key] = MemoryImage{std::move(bytes), ++registrations};
-  markSceneChanged();
+  ++revision();
 }
 
 void unregisterImageBytes(const std::string& key) {
-  if (memoryImages().erase(key)) markSceneChanged();
+  if (memoryImages().erase(key)) ++revision();
 }
+
+std::uint64_t memoryImagesRevision() { return revision(); }
 
 SpriteStore::~SpriteStore() {
   for (auto& [key, entry] : entries_) release(entry.picture);

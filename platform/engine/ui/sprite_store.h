@@ -29,6 +29,8 @@ std::optional<std::string> resolveSprite(const std::string& path);
 void registerImageBytes(const std::string& key, std::string bytes);
 /// Forgets the in-memory image of `key`; the path resolves as a file again.
 void unregisterImageBytes(const std::string& key);
+/// Counts the registrations and removals of in-memory images; the display draws again after one.
+std::uint64_t memoryImagesRevision();
 
 class SpriteStore {
  public:

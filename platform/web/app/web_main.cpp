@@ -97,12 +97,12 @@ bool start(WebGame& game) {
   app::registerComponentTypes();
   app::prepareEngine(*game.engine);
   // Google sign-in takes its client id from the service at each sign-in (WebGoogleSignIn).
-  app::wireBackend({.services = *game.cloud,
-                    .notifications = game.notifications,
-                    .googleSignIn = game.googleSignIn,
-                    .google = {},
-                    .dataFolder = datafolder::path(),
-                    .nikudAddress = service});
+  app::wireBackend(*game.engine, {.services = *game.cloud,
+                                  .notifications = game.notifications,
+                                  .googleSignIn = game.googleSignIn,
+                                  .google = {},
+                                  .dataFolder = datafolder::path(),
+                                  .nikudAddress = service});
   if (auto failed = app::loadFirstScene(*game.engine)) {
     log::error("[App] " + *failed);
     return false;

@@ -8,7 +8,6 @@
 #include <cctype>
 #include <fstream>
 #include <map>
-#include <mutex>
 
 #include "platform/log.h"
 #include "platform/task.h"
@@ -73,26 +72,9 @@ class FileInputPicker : public Picker {
   }
 };
 
-std::mutex installedMutex;
-std::shared_ptr<Picker> installed;
-
 }  // namespace
 
-Permission getImageFromGallery(PickedImage callback, const std::string& title,
-                               const std::string& mimeType) {
-  std::shared_ptr<Picker> picker;
-  {
-    std::lock_guard lock(installedMutex);
-    if (!installed) installed = std::make_shared<FileInputPicker>();
-    picker = installed;
-  }
-  return picker->pickImage(std::move(callback), title, mimeType);
-}
-
-void install(std::shared_ptr<Picker> picker) {
-  std::lock_guard lock(installedMutex);
-  installed = std::move(picker);
-}
+std::shared_ptr<Picker> platformPicker() { return std::make_shared<FileInputPicker>(); }
 
 }  // namespace tivrel::gallery
 

@@ -1,0 +1,71 @@
+#pragma once
+// The services a component may reach besides the object tree, owned by its engine: the
+// platform's advertising kit and gallery picker (the platform's own unless the program or a
+// test sets another), and the game's own shared parts kept by their type (its backend
+// component, the popup queue). A component asks engine().services(), never a global.
+#include <map>
+#include <memory>
+#include <typeindex>
+
+#include "platform/ads.h"
+#include "platform/gallery.h"
+
+namespace tivrel {
+
+class Services {
+ public:
+  Services() = default;
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  /// The advertising kit: the one set, else the platform's own (made on first use).
+  std::shared_ptr<ads::Kit> ads() {
+    if (!ads_) ads_ = ads::platformKit();
+    return ads_;
+  }
+  /// Sets the advertising kit (null: back to the platform's own).
+  void setAds(std::shared_ptr<ads::Kit> kit) { ads_ = std::move(kit); }
+
+  /// The image-gallery picker: the one set, else the platform's own (made on first use).
+  std::shared_ptr<gallery::Picker> gallery() {
+    if (!gallery_) gallery_ = gallery::platformPicker();
+    return gallery_;
+  }
+  /// Sets the picker (null: back to the platform's own).
+  void setGallery(std::shared_ptr<gallery::Picker> picker) { gallery_ = std::move(picker); }
+
+  /// The game's part of type T that this engine keeps, made on first use (T is default
+  /// constructible); it lives as long as the engine.
+  template <class T>
+  T& kept() {
+    std::shared_ptr<void>& slot = kept_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
+  /// The part of type T offered to the components (not owned), or null.
+  template <class T>
+  T* find() const {
+    const auto it = offered_.find(std::type_index(typeid(T)));
+    return it == offered_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  /// Offers a part of type T that its owner keeps alive until it withdraws it.
+  template <class T>
+  void offer(T* part) {
+    offered_[std::type_index(typeid(T))] = part;
+  }
+  /// Withdraws the part when it is the one offered (a later one stays).
+  template <class T>
+  void withdraw(const T* part) {
+    const auto it = offered_.find(std::type_index(typeid(T)));
+    if (it != offered_.end() && it->second == part) offered_.erase(it);
+  }
+
+ private:
+  std::shared_ptr<ads::Kit> ads_;
+  std::shared_ptr<gallery::Picker> gallery_;
+  std::map<std::type_index, std::shared_ptr<void>> kept_;
+  std::map<std::type_index, void*> offered_;
+};
+
+}  // namespace tivrel
