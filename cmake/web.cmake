@@ -7,6 +7,9 @@
 # tail calls, which coroutines' symmetric transfer needs.
 add_compile_options(-fwasm-exceptions -mtail-call)
 add_link_options(-fwasm-exceptions -mtail-call)
+# Sized for the download: the optimiser's smallest code (binaryen's passes too, at link time),
+# and emscripten's small allocator in place of dlmalloc.
+add_link_options(-Oz -sMALLOC=emmalloc)
 # The web compiler's standard library has only <experimental/coroutine>.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)
 
