@@ -174,11 +174,13 @@ build_dependencies() {
   # SDL2 without the subsystems a page never uses (joystick, haptic, sensors, power, locale,
   # URLs, the dummy and offscreen video drivers, the disk audio driver), nor YUV textures,
   # run-length encoded surfaces and the software renderer (the page draws through WebGL; only
-  # the desktop's headless display renders in software).
+  # the desktop's headless display renders in software); with its own text conversions
+  # (UTF-8, UTF-16, UTF-32, ASCII, Latin-1), not the C library's iconv and its tables of
+  # East Asian encodings.
   build_library libsdl2 "$(version_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
     -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF \
-    -DSDL_DISKAUDIO=OFF "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_VIDEO_RENDER_SW=0"
+    -DSDL_DISKAUDIO=OFF -DSDL_SYSTEM_ICONV=OFF "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_VIDEO_RENDER_SW=0"
   build_library libsdl2-ttf "$(version_of libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF \
     -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
   build_library libsdl2-image "$(version_of libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF \
