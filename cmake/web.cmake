@@ -7,6 +7,11 @@
 # tail calls, which coroutines' symmetric transfer needs.
 add_compile_options(-fwasm-exceptions -mtail-call)
 add_link_options(-fwasm-exceptions -mtail-call)
+# Sized for the download: the game's code optimised as one whole at link time, the optimiser's
+# smallest code there (binaryen's passes too, run again until they gain nothing more), and
+# emscripten's small allocator in place of dlmalloc.
+add_compile_options(-flto)
+add_link_options(-flto -Oz -sBINARYEN_EXTRA_PASSES=--converge -sMALLOC=emmalloc)
 # The web compiler's standard library has only <experimental/coroutine>.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)
 

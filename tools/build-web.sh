@@ -96,11 +96,22 @@ fetch_source() {
 export NODE_PATH=/usr/share/nodejs
 prefix="$cache/prefix"
 
-# Configures, builds and installs one CMake project into the prefix (once per version).
+# A library's build settings, as a short digest: its options and the files of tools/web that
+# configure it (the repository's own folder left out, so every clone shares the cache). A
+# library is built again when they change.
+settings_of() {
+  local package=$1
+  shift
+  { printf '%s\n' "${@//"$repo"/.}"; cat "$repo"/tools/web/"$package"-*.h 2>/dev/null || true; } |
+    sha256sum | cut -c1-12
+}
+
+# Configures, builds and installs one CMake project into the prefix (once per version and
+# settings).
 build_library() {
   local package=$1 version=$2
   shift 2
-  local stamp="$prefix/.built-$package-$version"
+  local stamp="$prefix/.built-$package-$version-$(settings_of "$package" "$@")"
   [[ -f $stamp ]] && return 0
   local folder
   folder=$(fetch_source "$package" "$version")
@@ -148,13 +159,27 @@ build_dependencies() {
   build_zlib "$(version_of zlib)"
   build_library libpng1.6 "$(version_of libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF -DZLIB_ROOT="$prefix" -DZLIB_USE_STATIC_LIBS=ON
+  # FreeType with only the modules and options that our fonts reach (tools/web/freetype-*.h).
   build_library freetype "$(version_of freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DZLIB_ROOT="$prefix"
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DZLIB_ROOT="$prefix" \
+    "-DCMAKE_C_FLAGS=-I$repo/tools/web -include $repo/tools/web/freetype-config.h"
+  # HarfBuzz's smallest configuration: OpenType shaping of TrueType fonts through FreeType,
+  # without the AAT, CFF, colour, variation, drawing, subsetting and debugging parts. Its
+  # small helpers inlined even at -Os (emcc turns that off), or every one of them keeps the
+  # name of its caller as a string in the download.
   build_library harfbuzz "$(version_of harfbuzz)" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF \
     -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_UTILS=OFF \
-    -DHB_BUILD_TESTS=OFF
+    -DHB_BUILD_TESTS=OFF "-DCMAKE_CXX_FLAGS=-DHB_TINY -finline-functions"
+  # SDL2 without the subsystems a page never uses (joystick, haptic, sensors, power, locale,
+  # URLs, the dummy and offscreen video drivers, the disk audio driver), nor YUV textures,
+  # run-length encoded surfaces and the software renderer (the page draws through WebGL; only
+  # the desktop's headless display renders in software); with its own text conversions
+  # (UTF-8, UTF-16, UTF-32, ASCII, Latin-1), not the C library's iconv and its tables of
+  # East Asian encodings.
   build_library libsdl2 "$(version_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF
+    -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+    -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF \
+    -DSDL_DISKAUDIO=OFF -DSDL_SYSTEM_ICONV=OFF "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_VIDEO_RENDER_SW=0"
   build_library libsdl2-ttf "$(version_of libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF \
     -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
   build_library libsdl2-image "$(version_of libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF \
@@ -175,15 +200,23 @@ json_headers() {
   fi
 }
 
-# The resources the game reads, as installed on the desktop, with the fonts subset to the
-# letters the game can show: ASCII, the Hebrew letters, marks and punctuation, and every other
-# letter in the scenes, words and game code.
+# The resources the game reads, as installed on the desktop, with the scenes' JSON without its
+# layout whitespace and the fonts subset to the letters the game can show: ASCII (a physical
+# keyboard types it), the Hebrew letters, points and punctuation (a player's name is Hebrew
+# letters and digits), and every other letter in the scenes, words and game code.
 stage_resources() {
   local stage=$1
   rm -rf "$stage"
   mkdir -p "$stage"
   cp -r "$repo/resources" "$stage/resources"
   find "$stage/resources" \( -name README.md -o -name manifest.txt \) -delete
+  local scene
+  for scene in "$stage"/resources/Scenes/*.json; do
+    python3 -c 'import json, sys
+with open(sys.argv[1], encoding="utf-8") as f: scene = json.load(f)
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    json.dump(scene, f, ensure_ascii=False, separators=(",", ":"))' "$scene"
+  done
   local letters="$stage/letters.txt"
   cat "$repo"/resources/Scenes/*.json "$repo"/resources/Words/* "$repo"/Scripts/*.cpp \
     "$repo"/Scripts/*.h >"$letters"
@@ -192,8 +225,8 @@ stage_resources() {
     local file=/usr/share/fonts/truetype/dejavu/$font.ttf
     if /usr/bin/python3 -c "import fontTools.subset" 2>/dev/null; then
       /usr/bin/python3 -m fontTools.subset "$file" --output-file="$stage/resources/Fonts/$font.ttf" \
-        --text-file="$letters" --unicodes="U+0020-007E,U+00A0-00FF,U+0591-05F4,U+2010-2027,U+20AA" \
-        --layout-features='*' --no-hinting --desubroutinize
+        --text-file="$letters" --unicodes="U+0020-007E,U+05B0-05F4,U+2010-2027,U+20AA" \
+        --layout-features='*' --drop-tables+=MATH --no-hinting --desubroutinize
     else
       say "no font subsetting tool (python3-fonttools): $font is packed whole"
       cp "$file" "$stage/resources/Fonts/"
