@@ -111,6 +111,13 @@ std::string padded(unsigned value, std::size_t width) {
   return digits;
 }
 
+// Seconds from `now` until the next whole `Unit` of UTC.
+template <class Unit>
+double secondsUntilNext(UtcTime now) {
+  const auto next = std::chrono::floor<Unit>(now) + Unit(1);
+  return std::chrono::duration<double>(next - now).count();
+}
+
 }  // namespace
 
 Color Functions::HexToColor(std::string_view hex) {
@@ -150,8 +157,11 @@ double Functions::SecondsUntilNextDate(UtcTime now) {
 }
 
 double Functions::SecondsUntilNextSecond(UtcTime now) {
-  const auto next = std::chrono::floor<std::chrono::seconds>(now) + std::chrono::seconds(1);
-  return std::chrono::duration<double>(next - now).count();
+  return secondsUntilNext<std::chrono::seconds>(now);
+}
+
+double Functions::SecondsUntilNextMinute(UtcTime now) {
+  return secondsUntilNext<std::chrono::minutes>(now);
 }
 
 std::string Functions::GetCurrentFormattedDate(std::string_view format, UtcTime now) {

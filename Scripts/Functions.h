@@ -36,6 +36,9 @@ class Functions {
   static double SecondsUntilNextDate(UtcTime now);
   /// Seconds from now until the next whole second of UTC (a countdown's next change).
   static double SecondsUntilNextSecond(UtcTime now);
+  /// Seconds from now until the next whole minute of UTC, which is the next minute of Israel's
+  /// clock too (its offset is whole hours): an hours-and-minutes countdown's next change.
+  static double SecondsUntilNextMinute(UtcTime now);
 
   /// Whole days between two "dd/MM/yyyy" strings, never negative. Throws
   /// std::invalid_argument naming the first argument that is not such a date.

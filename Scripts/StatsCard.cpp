@@ -220,7 +220,8 @@ void StatsCard::showCountdown() {
 
 void StatsCard::update() {
   showCountdown();
-  engine().wakeWithin(Functions::SecondsUntilNextSecond(utcNow()));
+  // The countdown shows hours and minutes: nothing on the card changes before the next minute.
+  engine().wakeWithin(Functions::SecondsUntilNextMinute(utcNow()));
 }
 
 void StatsCard::describe(Describer& d) {

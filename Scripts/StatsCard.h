@@ -48,7 +48,8 @@ class StatsCard : public Component {
   /// Builds the card's objects unless it has them (a copy keeps those it was copied with, and
   /// a card shown before it woke up built them then).
   void awake() override;
-  /// Keeps the countdown current while the card is shown.
+  /// Keeps the countdown current while the card is shown, asking for a frame when it next
+  /// changes (at the next minute) and none between.
   void update() override;
   /// Shows `numbers`.
   void show(const Numbers& numbers);

@@ -1,9 +1,15 @@
 // The statistics card in the profile popup of the shipped main scene: the user's numbers, the
-// bar of today's latest won game marked, and the time left until the next word.
+// bar of today's latest won game marked, and the time left until the next word, which an
+// open popup redraws at each minute and not between.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "Scripts/Functions.h"
 #include "Scripts/StatsCard.h"
+#include "platform/engine/frame_loop.h"
 #include "tests/mainscreen/main_screen_fixture.h"
 #include "tests/model/TestTime.h"
 
@@ -68,6 +74,81 @@ TEST_P(ProfileStatsCardTest, TheLatestGameRevealedMarksNoBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ProfileStatsCardTest, ::testing::Values("light", "dark"));
+
+// The desktop loop over the scene with time passing only in its waits: after each frame it
+// notes UTC now, the card's countdown and the scene's change count, then waits as long as the
+// loop asks, until `span` has passed or nothing at all is due.
+struct NotingWaiter : FrameWaiter {
+  struct Frame {
+    UtcTime utc;
+    std::string shown;
+    std::uint64_t changes;
+  };
+  NotingWaiter(MainScreenTest& t, std::chrono::seconds span)
+      : test(t), end(t.clock_->utcNow() + span) {}
+  double now() override { return t; }
+  void waitUntil(std::optional<double> until) override {
+    Engine& engine = *test.engine_;
+    frames.push_back({test.clock_->utcNow(), test.labelOf("NextWordTime"),
+                      engine.sceneChangeCount()});
+    if (!until || frames.back().utc >= end)
+      engine.requestQuit();
+    else
+      t = *until;
+  }
+  MainScreenTest& test;
+  UtcTime end;
+  double t = 0;
+  std::vector<Frame> frames;
+};
+
+// Seconds from `at` to the nearest whole minute of UTC.
+double fromMinute(UtcTime at) {
+  const double seconds =
+      std::chrono::duration<double>(at - std::chrono::floor<std::chrono::minutes>(at)).count();
+  return std::min(seconds, 60 - seconds);
+}
+
+using ProfileCountdownTest = MainScreenTest;
+
+TEST_F(ProfileCountdownTest, AnOpenProfilePopupDrawsAtEachMinuteAndNotBetween) {
+  const UtcTime opened = testtime::utc(2026, 1, 5, 19, 15, 20);
+  setUtcNow(opened);
+  openScene();
+  click("InfoCloseButton");
+  click("ProfileButton");
+  ASSERT_EQ(labelOf("NextWordTime"), "02:45");
+
+  NotingWaiter waiter(*this, std::chrono::seconds{160});
+  runFrameLoop(*engine_, waiter);
+
+  ASSERT_FALSE(waiter.frames.empty());
+  EXPECT_GE(waiter.frames.back().utc, waiter.end) << "the loop stopped asking for frames";
+  std::vector<std::string> shown;
+  std::vector<double> between;  // seconds after the popup opened of frames between minutes
+  for (std::size_t i = 0; i < waiter.frames.size(); ++i) {
+    const NotingWaiter::Frame& f = waiter.frames[i];
+    const double sinceOpened = std::chrono::duration<double>(f.utc - opened).count();
+    // The frames that open the popup, then one at each minute (and one that sees the scene
+    // settle): never one between.
+    if (sinceOpened >= 1 && fromMinute(f.utc) >= 0.5) between.push_back(sinceOpened);
+    const std::string digits = MainHandler::countdownText(MainHandler::GetIsraelTime(f.utc));
+    EXPECT_EQ(f.shown, digits.substr(0, 2) + ":" + digits.substr(2, 2))
+        << "frame " << i << " shows the time left at " << sinceOpened << " s";
+    if (shown.empty() || shown.back() != f.shown) shown.push_back(f.shown);
+  }
+  EXPECT_TRUE(between.empty()) << between.size() << " of " << waiter.frames.size()
+                               << " frames between the minutes, the first "
+                               << between.front() << " s after the popup opened";
+  EXPECT_EQ(shown, (std::vector<std::string>{"02:45", "02:44", "02:43", "02:42"}));
+  // Each minute's frame changes what is shown; any frame after it finds nothing new to draw.
+  for (std::size_t i = 1; i < waiter.frames.size(); ++i) {
+    const NotingWaiter::Frame& f = waiter.frames[i];
+    const NotingWaiter::Frame& before = waiter.frames[i - 1];
+    if (f.utc - opened > std::chrono::seconds{1} && f.shown == before.shown)
+      EXPECT_EQ(f.changes, before.changes) << "frame " << i << " changed the scene";
+  }
+}
 
 }  // namespace
 }  // namespace tivrel::testing
