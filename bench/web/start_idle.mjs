@@ -31,7 +31,7 @@ import { join } from 'node:path';
 import { needWebSocket, sleep } from '../../tests/web/lib/checks.mjs';
 import { Browser, findChromium } from '../../tests/web/lib/devtools.mjs';
 import { ServerProcess } from '../../tests/web/lib/server.mjs';
-import { signUpNewPlayer } from '../../tests/web/lib/web_game.mjs';
+import { GameDriver } from '../../tests/web/lib/game_driver.mjs';
 
 const USAGE = `usage: node bench/web/start_idle.mjs [--server TIVREL_SERVER] [--web BUILD_FOLDER]
        [--runs N] [--idle SECONDS]
@@ -146,9 +146,9 @@ async function oneRun(server) {
     const first = await interactiveAt(page, 'AnonymousSignInButton');
 
     // The player signs up and reaches the main screen, then leaves it alone.
-    const drive = (line) => page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, 90000);
-    await signUpNewPlayer(drive, 'בודק7');
-    await drive('settle');
+    const game = new GameDriver(page, server.url);
+    await game.signUp('בודק7');
+    await game.ask('settle');
     await sleep(1000);  // the answers of the sign-up's last requests arrive
 
     const before = await metrics(page);

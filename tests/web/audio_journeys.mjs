@@ -6,24 +6,12 @@
 // usage: node audio_journeys.mjs --server TIVREL_SERVER --repo REPOSITORY --out FOLDER
 //        [--web BUILD_FOLDER]
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { needWebSocket, options, runCases, skip, waitUntil } from './lib/checks.mjs';
-import { Browser, PHONE, findChromium } from './lib/devtools.mjs';
-import { ServerProcess } from './lib/server.mjs';
-
-needWebSocket();
-const { server: serverProgram, repo, web = join(repo, 'build-web') } = options();
-if (!existsSync(join(web, 'tivrel.wasm'))) {
-  skip(`no web build in ${web} (tools/build-web.sh makes it)`);
-}
-const chromium = findChromium();
-if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
+import { runCases, waitUntil } from './lib/checks.mjs';
+import { PHONE } from './lib/devtools.mjs';
+import { startWebGame, webGameSuite } from './lib/web_game.mjs';
 
 const WAIT_MS = 60000;
-const server = await ServerProcess.start(serverProgram, web);
-const browser = await Browser.launch(chromium);
-const page = await browser.newPage();
+const { page, game, end } = await startWebGame(webGameSuite());
 
 const contextState = () => page.evaluate('globalThis.Module?.SDL2?.audioContext?.state ?? "none"');
 
@@ -52,9 +40,7 @@ const failed = await runCases('audio journeys', [
   {
     name: 'the device opens with the page, the first touch lets it sound, and the music plays',
     run: async () => {
-      await page.goto(`${server.url}/`);
-      await page.waitFor("typeof window.tivrel?.drive === 'function' && !document.getElementById('status')",
-        'the game to start', WAIT_MS);
+      await game.open();
       await waitUntil(() => page.consoleLines.some((line) => line.includes('[Audio] opened with driver')),
         'the audio device to open', WAIT_MS);
       assert.ok(!page.consoleLines.some((line) => line.includes('playing silently')),
@@ -73,6 +59,4 @@ const failed = await runCases('audio journeys', [
   },
 ], async () => ['console:', ...page.consoleLines.slice(-12).map((line) => `  ${line}`)].join('\n'));
 
-await browser.close();
-await server.close();
-process.exit(failed ? 1 : 0);
+await end(failed);

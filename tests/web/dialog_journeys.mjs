@@ -7,27 +7,11 @@
 // usage: node dialog_journeys.mjs --server TIVREL_SERVER --repo REPOSITORY --out FOLDER
 //        [--web BUILD_FOLDER]
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { needWebSocket, options, runCases, skip } from './lib/checks.mjs';
-import { Browser, findChromium } from './lib/devtools.mjs';
-import { GameDriver } from './lib/game_driver.mjs';
+import { runCases } from './lib/checks.mjs';
 import { rgb, shareOf } from './lib/png.mjs';
-import { ServerProcess } from './lib/server.mjs';
+import { startWebGame, webGameSuite } from './lib/web_game.mjs';
 
-needWebSocket();
-const { server: serverProgram, repo, out, web = join(repo, 'build-web') } = options();
-if (!existsSync(join(web, 'tivrel.wasm'))) {
-  skip(`no web build in ${web} (tools/build-web.sh makes it)`);
-}
-const chromium = findChromium();
-if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
-mkdirSync(out, { recursive: true });
-
-const server = await ServerProcess.start(serverProgram, web);
-const browser = await Browser.launch(chromium);
-const page = await browser.newPage();
-const game = new GameDriver(page, server.url, out);
+const { page, game, end } = await startWebGame(webGameSuite());
 const expectAnswer = (line, answer) => game.expectAnswer(line, answer);
 
 const WHITE = rgb('#FFFFFF');
@@ -63,13 +47,7 @@ const failed = await runCases('web dialogs', [
     name: "a new player's main screen asks for a rating in a dialog the game draws",
     run: game.caseTime(60, async () => {
       await game.open();
-      await expectAnswer('until AnonymousSignInButton 60');
-      await game.untilChanged('active Loader', 'true', 600);
-      await expectAnswer('click AnonymousSignInButton');
-      await expectAnswer('frames 2');
-      await expectAnswer('type דנה');
-      await expectAnswer('click SaveUsernameButton');
-      await expectAnswer('until NewGameButton 20');
+      await game.reachMainScreen('דנה');
       await expectAnswer('until NativeDialogCard 30');
       await expectAnswer('settle');
       await expectAnswer('text NativeDialogTitle', 'דרגו אותנו');
@@ -104,6 +82,4 @@ const failed = await runCases('web dialogs', [
   },
 ], (name) => game.describeFailure(name));
 
-await browser.close();
-await server.close();
-process.exit(failed ? 1 : 0);
+await end(failed);

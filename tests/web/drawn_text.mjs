@@ -8,30 +8,10 @@
 // usage: node drawn_text.mjs --server TIVREL_SERVER --repo REPOSITORY --out FOLDER
 //        [--web BUILD_FOLDER]
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { needWebSocket, options, runCases, skip } from './lib/checks.mjs';
-import { Browser, findChromium } from './lib/devtools.mjs';
-import { decodePng } from './lib/png.mjs';
-import { ServerProcess } from './lib/server.mjs';
-import { signUpNewPlayer } from './lib/web_game.mjs';
+import { runCases } from './lib/checks.mjs';
+import { startWebGame, webGameSuite } from './lib/web_game.mjs';
 
-needWebSocket();
-const { server: serverProgram, repo, out, web = join(repo, 'build-web') } = options();
-if (!existsSync(join(web, 'tivrel.wasm'))) skip(`no web build in ${web} (tools/build-web.sh makes it)`);
-const chromium = findChromium();
-if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
-mkdirSync(out, { recursive: true });
-
-const server = await ServerProcess.start(serverProgram, web);
-const browser = await Browser.launch(chromium);
-const page = await browser.newPage();
-
-const ask = async (line) =>
-  (await page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, 30000)).replace(/\n$/, '');
-async function expectAnswer(line, answer = 'ok') {
-  assert.equal(await ask(line), answer, line);
-}
+const { game, end } = await startWebGame(webGameSuite());
 
 // The share of a band of rows (fractions of the height) whose pixels are near black: the
 // game's text colour. Board outlines, keys and the page are light.
@@ -47,20 +27,18 @@ function darkShare(image, top, bottom) {
   return dark / all;
 }
 
-let game = null;
+let shot = null;
 const failed = await runCases('drawn text', [
   {
     name: 'a new player reaches a game and types two letters',
     async run() {
-      await page.goto(`${server.url}/`);
-      await page.waitFor("typeof window.tivrel?.drive === 'function' && !document.getElementById('status')",
-        'the game to start', 60000);
-      await signUpNewPlayer(ask, 'נועה7');
+      await game.open();
+      await game.signUp('נועה7');
       for (const line of ['frames 2', 'click NewGameButton', 'until EnterKey', 'wait 1',
         'type א', 'type ב', 'wait 0.5']) {
-        await expectAnswer(line);
+        await game.expectAnswer(line);
       }
-      game = decodePng(await page.screenshot(join(out, 'drawn-text-game.png')));
+      shot = await game.screenshot('drawn-text-game');
     },
   },
   ...[
@@ -69,13 +47,11 @@ const failed = await runCases('drawn text', [
   ].map(({ where, top, bottom, least }) => ({
     name: `letters are drawn on ${where}`,
     run() {
-      assert.ok(game, 'no screenshot of the game');
-      const share = darkShare(game, top, bottom);
+      assert.ok(shot, 'no screenshot of the game');
+      const share = darkShare(shot, top, bottom);
       assert.ok(share > least, `${(100 * share).toFixed(2)} % of ${where} is text, under ${100 * least} %`);
     },
   })),
-]);
+], (name) => game.describeFailure(name));
 
-await browser.close();
-await server.close();
-process.exit(failed ? 1 : 0);
+await end(failed);

@@ -15,31 +15,21 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { runCases, sleep, waitUntil } from './lib/checks.mjs';
-import { Browser } from './lib/devtools.mjs';
-import { decodePng, near, rgb } from './lib/png.mjs';
-import { ServerProcess } from './lib/server.mjs';
-import { signUpNewPlayer, webGameSuite } from './lib/web_game.mjs';
+import { near, rgb } from './lib/png.mjs';
+import { startWebGame, todaysWord, webGameSuite } from './lib/web_game.mjs';
 
-const { serverProgram, out, web, chromium } = webGameSuite();
+const suite = webGameSuite();
+const { serverProgram, out } = suite;
 
 const GREEN = rgb('#30B800');
 // How long the page is watched while left alone, and how long a wake-up may take at most.
 const QUIET_MS = 3000;
 const AT_ONCE_MS = 5000;
 
-const server = await ServerProcess.start(serverProgram, web);
-const browser = await Browser.launch(chromium);
-const page = await browser.newPage();
-// Today's word of the solo game, as the server wrote it.
-const soloWord = () => JSON.parse(execFileSync(serverProgram,
-  ['show', '--data-dir', server.dataDir, 'todays_words', 'solo'], { encoding: 'utf8' })).word;
-
-const drive = (line) => page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, 60000);
-async function expectAnswer(line, answer = 'ok') {
-  assert.equal((await drive(line)).trim(), answer, line);
-}
+const { server, page, game, end } = await startWebGame(suite);
+const expectAnswer = (line, answer) => game.expectAnswer(line, answer);
 const frameCounts = () => page.evaluate('window.tivrel.frameCounts()');
-const screenshot = async (name) => decodePng(await page.screenshot(join(out, `idle-${name}.png`)));
+const screenshot = (name) => game.screenshot(`idle-${name}`);
 
 // Waits until the loop has drawn nothing for a second (work left from the last commands, such
 // as answers of the service, is done), then returns the counts.
@@ -98,9 +88,8 @@ const failed = await runCases('idle web game', [
   {
     name: 'the main screen left alone draws no frame and its loop does not run',
     run: async () => {
-      await page.goto(`${server.url}/`);
-      await page.waitFor("typeof window.tivrel?.drive === 'function'", 'the game to start');
-      await signUpNewPlayer(drive, 'שקט7');
+      await game.open();
+      await game.signUp('שקט7');
       await expectAnswer('settle');
       const before = await quietCounts();
       await sleep(QUIET_MS);
@@ -137,14 +126,7 @@ const failed = await runCases('idle web game', [
   {
     name: "the service's answer to a guess shows with no command to wake the page",
     run: async () => {
-      // Letters typed before the board takes them change nothing: the first until it shows.
-      const [firstLetter, ...rest] = [...soloWord()];
-      for (let i = 0; i < 100; i++) {
-        if ((await drive('text Cell_0_0')).trim() !== '') break;
-        await expectAnswer(`type ${firstLetter}`);
-        await expectAnswer('wait 0.1');
-      }
-      for (const letter of rest) await expectAnswer(`type ${letter}`);
+      await game.typeWord(todaysWord(serverProgram, server, 'solo'), 0);
       const green = greenOfBoard(await screenshot('typed'));
       await expectAnswer('click EnterKey');
       // From here on only screenshots, which wake nothing: the answer itself must.
@@ -156,10 +138,7 @@ const failed = await runCases('idle web game', [
   {
     name: "the rewarded advertisement's countdown draws about once a second",
     run: async () => {
-      await expectAnswer('click CloseButton');
-      await expectAnswer('frames 2');
-      await expectAnswer('click HomeButton');
-      await expectAnswer('until NewGameButton 20');
+      await game.closePopupAndGoHome('NewGameButton');
       await expectAnswer('click NewGameButton');
       await expectAnswer('until RewardedAd 20');
       await sleep(1000);  // past the overlay's first frames, within its five seconds
@@ -174,8 +153,6 @@ const failed = await runCases('idle web game', [
       assert.ok(!first.equals(second), 'the countdown shows another number');
     },
   },
-]);
+], (name) => game.describeFailure(name));
 
-await browser.close();
-await server.close();
-process.exit(failed ? 1 : 0);
+await end(failed);

@@ -11,24 +11,16 @@
 //        --out FOLDER [--web BUILD_FOLDER]
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { needWebSocket, options, runCases, skip } from './lib/checks.mjs';
-import { Browser, PHONE, findChromium } from './lib/devtools.mjs';
+import { runCases } from './lib/checks.mjs';
+import { PHONE } from './lib/devtools.mjs';
 import { decodePng, near, rgb, shareOf } from './lib/png.mjs';
-import { ServerProcess } from './lib/server.mjs';
+import { startWebGame, webGameSuite } from './lib/web_game.mjs';
 
-needWebSocket();
-const { server: serverProgram, game: desktopProgram, repo, out, web = join(repo, 'build-web') } =
-  options();
-if (!existsSync(join(web, 'tivrel.wasm'))) {
-  skip(`no web build in ${web} (tools/build-web.sh makes it)`);
-}
-const chromium = findChromium();
-if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
-mkdirSync(out, { recursive: true });
-
+const suite = webGameSuite();
+const desktopProgram = suite.game;
 const UPRIGHT = { width: PHONE.width, height: PHONE.height, type: 'portraitPrimary', angle: 0 };
 const TURNED = { width: PHONE.height, height: PHONE.width, type: 'landscapePrimary', angle: 90 };
 const RATIO = PHONE.deviceScaleFactor;
@@ -37,17 +29,9 @@ const NOTCH = { top: 47, bottom: 34 };
 const WHITE = rgb('#FFFFFF');
 const BLACK = rgb('#000000');
 
-const server = await ServerProcess.start(serverProgram, web);
-const browser = await Browser.launch(chromium);
-const page = await browser.newPage();
-
-async function ask(line, timeoutMs = 40000) {
-  return (await page.evaluate(`window.tivrel.drive(${JSON.stringify(line)})`, timeoutMs))
-    .replace(/\n$/, '');
-}
-async function expectAnswer(line, answer = 'ok') {
-  assert.equal(await ask(line), answer, line);
-}
+const { page, game, end } = await startWebGame(suite);
+const ask = (line) => game.ask(line);
+const expectAnswer = (line, answer) => game.expectAnswer(line, answer);
 // Where an object lies on the game's screen: {x, y, w, h} in device pixels from its top-left.
 async function rectOf(name) {
   const answer = await ask(`rect ${name}`);
@@ -67,9 +51,6 @@ async function canvas() {
   return JSON.parse(await page.evaluate(`(() => { const c = document.getElementById('canvas');
     const r = c.getBoundingClientRect();
     return JSON.stringify({ width: c.width, height: c.height, css: [r.left, r.top, r.width, r.height] }); })()`));
-}
-async function screenshot(name) {
-  return decodePng(await page.screenshot(join(out, `${name}.png`)));
 }
 // The share of a strip of the screenshot (rows top..bottom, columns left..right) near a colour.
 function stripShare(image, colour, { left = 0, right = image.width, top = 0, bottom = image.height }) {
@@ -131,15 +112,6 @@ function desktopUsernameShots(names, size) {
   }
 }
 
-async function openTheGame() {
-  await page.goto(`${server.url}/`);
-  await page.waitFor("typeof window.tivrel?.drive === 'function' && !document.getElementById('status')",
-    'the game to start', 60000);
-}
-async function waitForButtons() {
-  for (let i = 0; i < 600 && (await ask('active Loader')) === 'true'; i++) await ask('wait 0.1');
-  await expectAnswer('active Loader', 'false');
-}
 async function openTheBoard() {
   await expectAnswer('click NewGameButton');
   await expectAnswer('until EnterKey 20');
@@ -151,41 +123,33 @@ const failed = await runCases('phone screen', [
   {
     name: 'upright, the canvas covers the page in device pixels and the screen fills it',
     run: async () => {
-      await openTheGame();
+      await game.open();
       assert.deepEqual(await canvas(), {
         width: PHONE.width * RATIO, height: PHONE.height * RATIO, css: [0, 0, PHONE.width, PHONE.height],
       });
-      await expectAnswer('until AnonymousSignInButton 60');
-      await waitForButtons();
-      await expectAnswer('click AnonymousSignInButton');
-      await expectAnswer('frames 2');
-      // The letters through the driver, the digits through the page's text entry, as a phone's
-      // keyboard types them.
-      await expectAnswer('type נועה');
-      await expectAnswer('frames 2');
-      await page.send('Input.insertText', { text: '10' });
-      await expectAnswer('wait 0.5');
-      await expectAnswer('text UsernameText', 'נועה10');
-      const field = await rectOf('UsernameText');
-      const typed = inkFromTheRight(await screenshot('phone-username'), field);
-      const [inOrder, reversed] = desktopUsernameShots(['נועה10', 'נועה01'],
-        `${PHONE.width * RATIO}x${PHONE.height * RATIO}`).map((shot) => inkFromTheRight(shot, field));
-      const columns = Math.min(typed.length, inOrder.length) - 20;  // short of the caret
-      assert.ok(columns > 100, `the name is drawn (${typed.length} columns)`);
-      assert.ok(unlikeness(typed, inOrder, columns) * 3 < unlikeness(typed, reversed, columns),
-        'the digits read as the desktop draws them, in reading order');
-      await expectAnswer('click SaveUsernameButton');
-      await expectAnswer('until NewGameButton 20');
-      await expectAnswer('until NativeDialogButton0 30');  // the rating request, drawn by the game
-      await expectAnswer('click NativeDialogButton0');
-      await expectAnswer('frames 2');
-      await expectAnswer('click InfoCloseButton');
+      await game.signUp(async () => {
+        // The letters through the driver, the digits through the page's text entry, as a
+        // phone's keyboard types them.
+        await expectAnswer('type נועה');
+        await expectAnswer('frames 2');
+        await page.send('Input.insertText', { text: '10' });
+        await expectAnswer('wait 0.5');
+        await expectAnswer('text UsernameText', 'נועה10');
+        const field = await rectOf('UsernameText');
+        const typed = inkFromTheRight(await game.screenshot('phone-username'), field);
+        const [inOrder, reversed] = desktopUsernameShots(['נועה10', 'נועה01'],
+          `${PHONE.width * RATIO}x${PHONE.height * RATIO}`).map((shot) => inkFromTheRight(shot, field));
+        const columns = Math.min(typed.length, inOrder.length) - 20;  // short of the caret
+        assert.ok(columns > 100, `the name is drawn (${typed.length} columns)`);
+        assert.ok(unlikeness(typed, inOrder, columns) * 3 < unlikeness(typed, reversed, columns),
+          'the digits read as the desktop draws them, in reading order');
+      });
       await openTheBoard();
       seen.screen = await rectOf('Light');
       assert.deepEqual(seen.screen, { x: 0, y: 0, w: PHONE.width * RATIO, h: PHONE.height * RATIO });
       seen.topBar = await rectOf('TopButtons');
       await expectAnswer('type אב');
-      const shot = await screenshot('phone-upright');
+      const shot = await game.screenshot('phone-upright');
       assert.ok(shareOf(shot, WHITE) > 0.4, 'the light board fills the page');
       for (const side of [{ right: 30 }, { left: shot.width - 30 }, { bottom: 30 }]) {
         assert.ok(stripShare(shot, BLACK, side) < 0.05, `no bar at ${JSON.stringify(side)}`);
@@ -209,7 +173,7 @@ const failed = await runCases('phone screen', [
       await expectAnswer('active InfoPopup', 'true');
       await expectAnswer('text Cell_0_0', 'א');
       await expectAnswer('text Cell_0_1', 'ב');
-      const shot = await screenshot('phone-turned');
+      const shot = await game.screenshot('phone-turned');
       const sideWidth = Math.floor((shot.width - screen.w) / 2);
       assert.ok(sideWidth > shot.width / 4, 'an upright screen leaves the sides free');
       for (const side of [{ right: sideWidth - 6 }, { left: shot.width - sideWidth + 6 }]) {
@@ -237,7 +201,7 @@ const failed = await runCases('phone screen', [
       }
       await tap('Key_ד');
       await expectAnswer('text Cell_0_3', 'ד');
-      const shot = await screenshot('phone-upright-again');
+      const shot = await game.screenshot('phone-upright-again');
       assert.ok(stripShare(shot, BLACK, { right: 30 }) < 0.05, 'no bar at the side');
     },
   },
@@ -245,7 +209,7 @@ const failed = await runCases('phone screen', [
     name: 'a notch and a home indicator: the top bar moves below the notch, nothing under the indicator',
     run: async () => {
       await page.send('Emulation.setSafeAreaInsetsOverride', { insets: NOTCH });
-      await openTheGame();
+      await game.open();
       assert.equal(await page.evaluate(
         "getComputedStyle(document.getElementById('tivrel-safe-area')).paddingTop"), `${NOTCH.top}px`,
         'the page reads the inset through its custom property');
@@ -256,7 +220,7 @@ const failed = await runCases('phone screen', [
       const topBar = await rectOf('TopButtons');
       assert.ok(topBar.y >= NOTCH.top * RATIO, `the top bar (${topBar.y}) is below the notch`);
       assert.ok(topBar.y > seen.topBar.y, `lower than without the notch (${seen.topBar.y})`);
-      const shot = await screenshot('phone-notch');
+      const shot = await game.screenshot('phone-notch');
       assert.ok(stripShare(shot, WHITE, { bottom: NOTCH.top * RATIO }) > 0.95,
         'only the background under the notch');
       assert.ok(stripShare(shot, BLACK, { top: shot.height - NOTCH.bottom * RATIO + 3 }) > 0.95,
@@ -264,8 +228,6 @@ const failed = await runCases('phone screen', [
       await page.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
     },
   },
-]);
+], (name) => game.describeFailure(name));
 
-await browser.close();
-await server.close();
-process.exit(failed ? 1 : 0);
+await end(failed);

@@ -2,6 +2,8 @@
 // journey needs: each case has its time (caseTime), each command its wait, and a command the
 // page left unanswered stops the commands after it until the game is opened again. A failure
 // is described by the last answers, the page's own dialogs and console, and a screenshot.
+// Every suite and benchmark that plays the game drives it through this, and a new player
+// reaches the main screen through signUp.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { decodePng } from './png.mjs';
@@ -17,7 +19,8 @@ const untilSeconds = (line) => {
 };
 
 export class GameDriver {
-  /// Drives the game on `page`, served at `url`; screenshots go to the folder `out`.
+  /// Drives the game on `page`, served at `url`; screenshots go to the folder `out`. Without
+  /// caseTime a command waits only for its own answer.
   constructor(page, url, out) {
     this.page = page;
     this.url = url;
@@ -60,6 +63,72 @@ export class GameDriver {
   /// Asks `line` (a wait of 0.1 s between) until it answers something other than `than`.
   async untilChanged(line, than, tries = 300) {
     for (let i = 0; i < tries && (await this.ask(line)) === than; i++) await this.ask('wait 0.1');
+  }
+
+  /// Asks `line` (a wait of 0.1 s between) until the game's log has held `text`; returns the
+  /// log lines read meanwhile.
+  async untilLogged(text, tries = 100) {
+    let log = '';
+    for (let i = 0; i < tries && !log.includes(text); i++) {
+      log += await this.ask('log');
+      await this.ask('wait 0.1');
+    }
+    return log;
+  }
+
+  /// Waits until the sign-in buttons take clicks: the loader, shown while the service is
+  /// reached, is gone.
+  async waitForButtons() {
+    await this.untilChanged('active Loader', 'true', 600);
+    await this.expectAnswer('active Loader', 'false');
+  }
+
+  /// A new player signs up anonymously and reaches the main screen, whose rating request is
+  /// still to come. `name` is typed into the name field, or, when a function, types it.
+  async reachMainScreen(name) {
+    await this.expectAnswer('until AnonymousSignInButton 60');
+    await this.waitForButtons();
+    await this.expectAnswer('click AnonymousSignInButton');
+    await this.expectAnswer('frames 2');
+    if (typeof name === 'function') await name();
+    else await this.expectAnswer(`type ${name}`);
+    await this.expectAnswer('click SaveUsernameButton');
+    await this.expectAnswer('until NewGameButton 20');
+  }
+
+  /// Answers the rating request a new player's first main screen draws, a dialog of the game's
+  /// own, with its first button.
+  async answerRatingRequest() {
+    await this.expectAnswer('until NativeDialogButton0 30');
+    await this.expectAnswer('click NativeDialogButton0');
+    await this.expectAnswer('frames 2');
+  }
+
+  /// A new player signs up as `name` (as reachMainScreen takes it) and reaches the main
+  /// screen, the rating request answered and the first-visit help closed.
+  async signUp(name) {
+    await this.reachMainScreen(name);
+    await this.answerRatingRequest();
+    await this.expectAnswer('click InfoCloseButton');
+  }
+
+  /// Types `word` into board row `row`. Letters typed before the board takes them change
+  /// nothing, so the first is typed until it shows.
+  async typeWord(word, row) {
+    const [first, ...rest] = [...word];
+    for (let i = 0; i < 100 && (await this.ask(`text Cell_${row}_0`)) === ''; i++) {
+      await this.expectAnswer(`type ${first}`);
+      await this.expectAnswer('wait 0.1');
+    }
+    for (const letter of rest) await this.expectAnswer(`type ${letter}`);
+  }
+
+  /// Closes the shown popup, goes back to the main screen and waits for `shownThen` on it.
+  async closePopupAndGoHome(shownThen) {
+    await this.expectAnswer('click CloseButton');
+    await this.expectAnswer('frames 2');
+    await this.expectAnswer('click HomeButton');
+    await this.expectAnswer(`until ${shownThen} 20`);
   }
 
   /// Opens (or reloads) the game and waits until its hook is there and its start screen gone.

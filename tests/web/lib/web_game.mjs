@@ -1,40 +1,49 @@
-// What the suites and benchmarks that play the web build share: the suite's start (its
-// options, skipped without a web build or Chromium) and a new player's way to the main screen.
+// What the suites that play the web build share: the suite's start (its options, skipped
+// without a web build or Chromium), the real tivrel-server, the Chromium page and the driver
+// on it, and the suite's end.
+import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { needWebSocket, options, skip, sleep } from './checks.mjs';
-import { findChromium } from './devtools.mjs';
+import { needWebSocket, options, skip } from './checks.mjs';
+import { Browser, findChromium } from './devtools.mjs';
+import { GameDriver } from './game_driver.mjs';
+import { ServerProcess } from './server.mjs';
 
-/// The options of a suite that plays the web build (--server, --repo, --out, --web) and the
-/// Chromium to run; skips the suite when the build or Chromium is missing.
+/// The options of a suite that plays the web build (--server, --repo, --out, --web and any
+/// of its own) and the Chromium to run; skips the suite when the build or Chromium is missing.
 export function webGameSuite() {
   needWebSocket();
-  const { server, repo, out, web = join(repo, 'build-web') } = options();
+  const found = options();
+  const { server, repo, out, web = join(repo, 'build-web') } = found;
   if (!existsSync(join(web, 'tivrel.wasm'))) {
     skip(`no web build in ${web} (tools/build-web.sh makes it)`);
   }
   const chromium = findChromium();
   if (!chromium) skip('Chromium is not installed (apt-get install chromium)');
   mkdirSync(out, { recursive: true });
-  return { serverProgram: server, repo, out, web, chromium };
+  return { ...found, serverProgram: server, out, web, chromium };
 }
 
-/// A new player signs up anonymously as `name` and reaches the main screen, its first-visit
-/// information and the rating request closed. ask(line) is the test hook's answer to a line; each step must answer
-/// "ok", else this throws naming it.
-export async function signUpNewPlayer(ask, name) {
-  const expect = async (line) => {
-    const answer = (await ask(line)).trim();
-    if (answer !== 'ok') throw new Error(`"${line}" answered "${answer}"`);
+/// A real tivrel-server on 127.0.0.1 serving the suite's web build (`more`: further options
+/// of its own), a Chromium page and the driver on it. end(failed) closes them and ends the
+/// suite, failed when any case failed.
+export async function startWebGame(suite, more = []) {
+  const server = await ServerProcess.start(suite.serverProgram, suite.web, { more });
+  const browser = await Browser.launch(suite.chromium);
+  const page = await browser.newPage();
+  const game = new GameDriver(page, server.url, suite.out);
+  const end = async (failed) => {
+    await browser.close();
+    await server.close();
+    process.exit(failed ? 1 : 0);
   };
-  await expect('until AnonymousSignInButton 60');
-  // The buttons take clicks once the loader (shown while the service is reached) is gone.
-  for (let i = 0; i < 600 && (await ask('active Loader')).trim() === 'true'; i++) await sleep(50);
-  for (const line of ['click AnonymousSignInButton', 'frames 2', `type ${name}`,
-    'click SaveUsernameButton', 'until NewGameButton 20',
-    // The rating request a new player's first main screen draws.
-    'until NativeDialogButton0 30', 'click NativeDialogButton0',
-    'frames 2', 'click InfoCloseButton']) {
-    await expect(line);
-  }
+  return { server, page, game, end };
+}
+
+/// Today's word of the game `kind` ("solo" or "ad"), as `server` (run from `serverProgram`)
+/// wrote it.
+export function todaysWord(serverProgram, server, kind) {
+  const shown = execFileSync(serverProgram,
+    ['show', '--data-dir', server.dataDir, 'todays_words', kind], { encoding: 'utf8' });
+  return JSON.parse(shown).word;
 }
