@@ -2,7 +2,8 @@
 // phone's size opens the web build served by a real tivrel-server on 127.0.0.1. The frames the
 // page's loop draws and the times it runs are read through window.tivrel.frameCounts(), which
 // wakes nothing (a test hook command would: each runs between frames). A new player's main
-// screen left alone draws no frame and the loop does not run; a message the service streams
+// screen left alone draws no frame and the loop does not run, nor does it with the profile
+// popup open, whose countdown changes once a minute; a message the service streams
 // is handled at once; a touch on the new-game button (a real touch through DevTools, no
 // command) opens the game at once; the service's answer to a guess colours the row with no
 // command to wake the page; the rewarded advertisement's countdown draws about once a second,
@@ -96,6 +97,32 @@ const failed = await runCases('idle web game', [
       const after = await frameCounts();
       assert.equal(after.drawn - before.drawn, 0, 'frames drawn while left alone');
       assert.equal(after.woken - before.woken, 0, 'times the loop ran while left alone');
+    },
+  },
+  {
+    name: "the profile popup's countdown of hours and minutes draws no frame within a minute",
+    run: async () => {
+      await expectAnswer('click ProfileButton');
+      try {
+        await expectAnswer('until NextWordTime 10');
+        await expectAnswer('settle');
+        // Watched from just after a minute's change, ending well before the next.
+        const intoMinute = () => (Date.now() % 60000) / 1000;
+        let before;
+        do {
+          if (intoMinute() < 2 || intoMinute() > 40) await sleep(((62 - intoMinute()) % 60) * 1000);
+          before = await quietCounts();
+        } while (intoMinute() < 2 || intoMinute() > 55);
+        await sleep(QUIET_MS);
+        const after = await frameCounts();
+        assert.equal(after.drawn - before.drawn, 0, 'frames drawn within the minute');
+        assert.equal(after.woken - before.woken, 0, 'times the loop ran within the minute');
+        assert.match(await game.ask('text NextWordTime'), /^\d\d:\d\d$/);
+      } finally {
+        // The cases after this one start from the main screen.
+        await expectAnswer('click ProfileCloseButton');
+        await expectAnswer('frames 2');
+      }
     },
   },
   {
