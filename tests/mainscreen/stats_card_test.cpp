@@ -89,8 +89,8 @@ struct NotingWaiter : FrameWaiter {
   double now() override { return t; }
   void waitUntil(std::optional<double> until) override {
     Engine& engine = *test.engine_;
-    frames.push_back({test.clock_->utcNow(), test.labelOf("NextWordTime"),
-                      engine.sceneChangeCount()});
+    frames.push_back(
+        {test.clock_->utcNow(), test.labelOf("NextWordTime"), engine.sceneChangeCount()});
     if (!until || frames.back().utc >= end)
       engine.requestQuit();
     else
@@ -138,8 +138,8 @@ TEST_F(ProfileCountdownTest, AnOpenProfilePopupDrawsAtEachMinuteAndNotBetween) {
     if (shown.empty() || shown.back() != f.shown) shown.push_back(f.shown);
   }
   EXPECT_TRUE(between.empty()) << between.size() << " of " << waiter.frames.size()
-                               << " frames between the minutes, the first "
-                               << between.front() << " s after the popup opened";
+                               << " frames between the minutes, the first " << between.front()
+                               << " s after the popup opened";
   EXPECT_EQ(shown, (std::vector<std::string>{"02:45", "02:44", "02:43", "02:42"}));
   // Each minute's frame changes what is shown; any frame after it finds nothing new to draw.
   for (std::size_t i = 1; i < waiter.frames.size(); ++i) {
