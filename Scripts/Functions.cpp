@@ -111,13 +111,6 @@ std::string padded(unsigned value, std::size_t width) {
   return digits;
 }
 
-// Seconds from `now` until the next whole `Unit` of UTC.
-template <class Unit>
-double secondsUntilNext(UtcTime now) {
-  const auto next = std::chrono::floor<Unit>(now) + Unit(1);
-  return std::chrono::duration<double>(next - now).count();
-}
-
 }  // namespace
 
 Color Functions::HexToColor(std::string_view hex) {
@@ -156,12 +149,9 @@ double Functions::SecondsUntilNextDate(UtcTime now) {
   return std::chrono::duration<double>(next - shifted).count();
 }
 
-double Functions::SecondsUntilNextSecond(UtcTime now) {
-  return secondsUntilNext<std::chrono::seconds>(now);
-}
-
 double Functions::SecondsUntilNextMinute(UtcTime now) {
-  return secondsUntilNext<std::chrono::minutes>(now);
+  const auto next = std::chrono::floor<std::chrono::minutes>(now) + std::chrono::minutes(1);
+  return std::chrono::duration<double>(next - now).count();
 }
 
 std::string Functions::GetCurrentFormattedDate(std::string_view format, UtcTime now) {

@@ -34,8 +34,6 @@ class Functions {
   static std::string GetCurrentFormattedDate(std::string_view format, UtcTime now);
   /// Seconds from now until the date above next changes.
   static double SecondsUntilNextDate(UtcTime now);
-  /// Seconds from now until the next whole second of UTC (a countdown's next change).
-  static double SecondsUntilNextSecond(UtcTime now);
   /// Seconds from now until the next whole minute of UTC, which is the next minute of Israel's
   /// clock too (its offset is whole hours): an hours-and-minutes countdown's next change.
   static double SecondsUntilNextMinute(UtcTime now);

@@ -120,7 +120,7 @@ void MainHandler::update() {
     buttonStatus = 0;
   } else if (NewGameButton && !NewGameButton->activeSelf()) {
     updateTimer();
-    engine().wakeWithin(Functions::SecondsUntilNextSecond(utcNow()));
+    engine().wakeWithin(Functions::SecondsUntilNextMinute(utcNow()));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -76,21 +77,20 @@ TEST_P(ProfileStatsCardTest, TheLatestGameRevealedMarksNoBar) {
 INSTANTIATE_TEST_SUITE_P(Themes, ProfileStatsCardTest, ::testing::Values("light", "dark"));
 
 // The desktop loop over the scene with time passing only in its waits: after each frame it
-// notes UTC now, the card's countdown and the scene's change count, then waits as long as the
-// loop asks, until `span` has passed or nothing at all is due.
+// notes UTC now, what a countdown shows and the scene's change count, then waits as long as
+// the loop asks, until `span` has passed or nothing at all is due.
 struct NotingWaiter : FrameWaiter {
   struct Frame {
     UtcTime utc;
     std::string shown;
     std::uint64_t changes;
   };
-  NotingWaiter(MainScreenTest& t, std::chrono::seconds span)
-      : test(t), end(t.clock_->utcNow() + span) {}
+  NotingWaiter(MainScreenTest& t, std::chrono::seconds span, std::function<std::string()> read)
+      : test(t), end(t.clock_->utcNow() + span), read(std::move(read)) {}
   double now() override { return t; }
   void waitUntil(std::optional<double> until) override {
     Engine& engine = *test.engine_;
-    frames.push_back(
-        {test.clock_->utcNow(), test.labelOf("NextWordTime"), engine.sceneChangeCount()});
+    frames.push_back({test.clock_->utcNow(), read(), engine.sceneChangeCount()});
     if (!until || frames.back().utc >= end)
       engine.requestQuit();
     else
@@ -98,6 +98,7 @@ struct NotingWaiter : FrameWaiter {
   }
   MainScreenTest& test;
   UtcTime end;
+  std::function<std::string()> read;
   double t = 0;
   std::vector<Frame> frames;
 };
@@ -109,45 +110,69 @@ double fromMinute(UtcTime at) {
   return std::min(seconds, 60 - seconds);
 }
 
-using ProfileCountdownTest = MainScreenTest;
+class MinuteCountdownTest : public MainScreenTest {
+ protected:
+  // Runs the loop for 160 s from `opened` and checks that the countdown `read` shows the time
+  // left (`format` of the digits) at every frame, changes at each minute, and that no frame
+  // runs between the minutes nor changes the scene once the minute's text is drawn.
+  void expectFramesOnlyAtMinutes(UtcTime opened, const std::function<std::string()>& read,
+                                 std::string (*format)(const std::string& digits),
+                                 const std::vector<std::string>& expected) {
+    NotingWaiter waiter(*this, std::chrono::seconds{160}, read);
+    runFrameLoop(*engine_, waiter);
 
-TEST_F(ProfileCountdownTest, AnOpenProfilePopupDrawsAtEachMinuteAndNotBetween) {
+    ASSERT_FALSE(waiter.frames.empty());
+    EXPECT_GE(waiter.frames.back().utc, waiter.end) << "the loop stopped asking for frames";
+    std::vector<std::string> shown;
+    std::vector<double> between;  // seconds after opening of frames between minutes
+    for (std::size_t i = 0; i < waiter.frames.size(); ++i) {
+      const NotingWaiter::Frame& f = waiter.frames[i];
+      const double sinceOpened = std::chrono::duration<double>(f.utc - opened).count();
+      // The frames that open the screen, then one at each minute (and one that sees the scene
+      // settle): never one between.
+      if (sinceOpened >= 1 && fromMinute(f.utc) >= 0.5) between.push_back(sinceOpened);
+      EXPECT_EQ(f.shown, format(MainHandler::countdownText(MainHandler::GetIsraelTime(f.utc))))
+          << "frame " << i << " shows the time left at " << sinceOpened << " s";
+      if (shown.empty() || shown.back() != f.shown) shown.push_back(f.shown);
+    }
+    EXPECT_TRUE(between.empty()) << between.size() << " of " << waiter.frames.size()
+                                 << " frames between the minutes, the first "
+                                 << (between.empty() ? 0 : between.front()) << " s after opening";
+    EXPECT_EQ(shown, expected);
+    // Each minute's frame changes what is shown; any frame after it finds nothing new to draw.
+    for (std::size_t i = 1; i < waiter.frames.size(); ++i) {
+      const NotingWaiter::Frame& f = waiter.frames[i];
+      const NotingWaiter::Frame& before = waiter.frames[i - 1];
+      if (f.utc - opened > std::chrono::seconds{1} && f.shown == before.shown)
+        EXPECT_EQ(f.changes, before.changes) << "frame " << i << " changed the scene";
+    }
+  }
+};
+
+TEST_F(MinuteCountdownTest, AnOpenProfilePopupDrawsAtEachMinuteAndNotBetween) {
   const UtcTime opened = testtime::utc(2026, 1, 5, 19, 15, 20);
   setUtcNow(opened);
   openScene();
   click("InfoCloseButton");
   click("ProfileButton");
   ASSERT_EQ(labelOf("NextWordTime"), "02:45");
+  expectFramesOnlyAtMinutes(
+      opened, [this] { return labelOf("NextWordTime"); },
+      [](const std::string& digits) { return digits.substr(0, 2) + ":" + digits.substr(2, 2); },
+      {"02:45", "02:44", "02:43", "02:42"});
+}
 
-  NotingWaiter waiter(*this, std::chrono::seconds{160});
-  runFrameLoop(*engine_, waiter);
-
-  ASSERT_FALSE(waiter.frames.empty());
-  EXPECT_GE(waiter.frames.back().utc, waiter.end) << "the loop stopped asking for frames";
-  std::vector<std::string> shown;
-  std::vector<double> between;  // seconds after the popup opened of frames between minutes
-  for (std::size_t i = 0; i < waiter.frames.size(); ++i) {
-    const NotingWaiter::Frame& f = waiter.frames[i];
-    const double sinceOpened = std::chrono::duration<double>(f.utc - opened).count();
-    // The frames that open the popup, then one at each minute (and one that sees the scene
-    // settle): never one between.
-    if (sinceOpened >= 1 && fromMinute(f.utc) >= 0.5) between.push_back(sinceOpened);
-    const std::string digits = MainHandler::countdownText(MainHandler::GetIsraelTime(f.utc));
-    EXPECT_EQ(f.shown, digits.substr(0, 2) + ":" + digits.substr(2, 2))
-        << "frame " << i << " shows the time left at " << sinceOpened << " s";
-    if (shown.empty() || shown.back() != f.shown) shown.push_back(f.shown);
-  }
-  EXPECT_TRUE(between.empty()) << between.size() << " of " << waiter.frames.size()
-                               << " frames between the minutes, the first " << between.front()
-                               << " s after the popup opened";
-  EXPECT_EQ(shown, (std::vector<std::string>{"02:45", "02:44", "02:43", "02:42"}));
-  // Each minute's frame changes what is shown; any frame after it finds nothing new to draw.
-  for (std::size_t i = 1; i < waiter.frames.size(); ++i) {
-    const NotingWaiter::Frame& f = waiter.frames[i];
-    const NotingWaiter::Frame& before = waiter.frames[i - 1];
-    if (f.utc - opened > std::chrono::seconds{1} && f.shown == before.shown)
-      EXPECT_EQ(f.changes, before.changes) << "frame " << i << " changed the scene";
-  }
+TEST_F(MinuteCountdownTest, TheMainScreensCountdownDrawsAtEachMinuteAndNotBetween) {
+  const UtcTime opened = testtime::utc(2026, 1, 5, 19, 15, 20);
+  setUtcNow(opened);
+  user_->games.solo.GameStatus = GameStatus::WIN;
+  user_->games.ad.GameStatus = GameStatus::LOSE_REVEALED;
+  openScene();
+  click("InfoCloseButton");
+  ASSERT_EQ(countdown(), "0245");
+  expectFramesOnlyAtMinutes(
+      opened, [this] { return countdown(); }, [](const std::string& digits) { return digits; },
+      {"0245", "0244", "0243", "0242"});
 }
 
 }  // namespace
