@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/app_info.h"
+#include "platform/engine/engine_core.h"
 #include "tests/cloud/await_task.h"
 #include "tests/desktop/temp_dir.h"
 
@@ -37,14 +39,12 @@ const UrlCase kUrlCases[] = {
     {"Script", "javascript:alert(1)", "", nullptr},
 };
 
-class UrlAddress : public ::testing::TestWithParam<UrlCase> {
- protected:
-  void TearDown() override { setStoreWebHost(""); }
-};
+class UrlAddress : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(UrlAddress, OnlyWebAndStoreLinksReachTheOpener) {
-  setStoreWebHost(GetParam().storeHost);
-  Result<std::string> address = desktopAddressFor(GetParam().url);
+  Engine engine;
+  setStoreWebHost(engine, GetParam().storeHost);
+  Result<std::string> address = desktopAddressFor(GetParam().url, GetParam().storeHost);
   if (GetParam().opened) {
     ASSERT_TRUE(address.ok()) << address.error().message;
     EXPECT_EQ(address.value(), GetParam().opened);
@@ -81,6 +81,25 @@ TEST_F(UrlOpener, OpenerReceivesTheAddressAsOneArgument) {
   EXPECT_EQ(status.value(), 0);
   EXPECT_EQ(tivrel::testing::readFile(dir_.path() / "opener.args"), "1\n" + url + "\n");
   EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_F(UrlOpener, AStoreLinkOpensOnTheStoreHostOfTheEngineFromAnyThread) {
+  const std::string link = "market://details?id=com.lumetra.tivrel";
+  for (const bool mainThread : {true, false}) {
+    SCOPED_TRACE(mainThread ? "main thread" : "another thread");
+    Engine engine;
+    setStoreWebHost(engine, mainThread ? "store.example" : "other.example");
+    Task<int> opening = Task<int>::fromError("not started");
+    if (mainThread)
+      opening = openUrlTracked(link);
+    else
+      std::thread([&] { opening = openUrlTracked(link); }).join();
+    Result<int> status = tivrel::testing::awaitTask(opening);
+    ASSERT_TRUE(status.ok()) << status.error().message;
+    EXPECT_EQ(tivrel::testing::readFile(dir_.path() / "opener.args"),
+              "1\nhttps://" + std::string(mainThread ? "store" : "other") +
+                  ".example/store/apps/details?id=com.lumetra.tivrel\n");
+  }
 }
 
 TEST_F(UrlOpener, MissingOpenerIsReportedNotThrown) {
