@@ -65,10 +65,10 @@ class UrlOpener : public ::testing::Test {
     const std::filesystem::path script = dir_.path() / "opener";
     tivrel::testing::writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.args\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    setOpenerProgram(script.string());
+    setOpenerProgram(engine_, script.string());
   }
-  void TearDown() override { setOpenerProgram("xdg-open"); }
 
+  Engine engine_;
   tivrel::testing::TempDir dir_;
 };
 
@@ -87,8 +87,7 @@ TEST_F(UrlOpener, AStoreLinkOpensOnTheStoreHostOfTheEngineFromAnyThread) {
   const std::string link = "market://details?id=com.lumetra.tivrel";
   for (const bool mainThread : {true, false}) {
     SCOPED_TRACE(mainThread ? "main thread" : "another thread");
-    Engine engine;
-    setStoreWebHost(engine, mainThread ? "store.example" : "other.example");
+    setStoreWebHost(engine_, mainThread ? "store.example" : "other.example");
     Task<int> opening = Task<int>::fromError("not started");
     if (mainThread)
       opening = openUrlTracked(link);
@@ -103,7 +102,7 @@ TEST_F(UrlOpener, AStoreLinkOpensOnTheStoreHostOfTheEngineFromAnyThread) {
 }
 
 TEST_F(UrlOpener, MissingOpenerIsReportedNotThrown) {
-  setOpenerProgram((dir_.path() / "no-such-opener").string());
+  setOpenerProgram(engine_, (dir_.path() / "no-such-opener").string());
   EXPECT_FALSE(openUrl("https://example.org"));
   Result<int> status = tivrel::testing::awaitTask(openUrlTracked("https://example.org"));
   ASSERT_FALSE(status.ok());

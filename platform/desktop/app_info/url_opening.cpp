@@ -12,15 +12,16 @@ namespace {
 
 constexpr std::string_view kStoreLinkPrefix = "market://details?id=";
 
-std::string& openerProgram() {
-  static std::string program = "xdg-open";
-  return program;
-}
-
-// The store web host of the links an engine opens, kept in its services.
-struct StoreWebHost {
-  std::string host;
+// How the links an engine opens reach the desktop, kept in its services.
+struct UrlOpening {
+  std::string opener = "xdg-open";
+  std::string storeWebHost;
 };
+
+// The current engine's settings; the defaults where there is none.
+UrlOpening currentUrlOpening() {
+  return Engine::exists() ? Engine::current().services().kept<UrlOpening>() : UrlOpening{};
+}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -50,10 +51,12 @@ Result<std::string> storePageFor(const std::string& url, const std::string& stor
 
 }  // namespace
 
-void setOpenerProgram(std::string program) { openerProgram() = std::move(program); }
+void setOpenerProgram(Engine& engine, std::string program) {
+  engine.services().kept<UrlOpening>().opener = std::move(program);
+}
 
 void setStoreWebHost(Engine& engine, std::string host) {
-  engine.services().kept<StoreWebHost>().host = std::move(host);
+  engine.services().kept<UrlOpening>().storeWebHost = std::move(host);
 }
 
 Result<std::string> desktopAddressFor(const std::string& url, const std::string& storeWebHost) {
@@ -83,15 +86,14 @@ Task<int> openUrlTracked(const std::string& url) {
     });
     return opened.task();
   }
-  const std::string storeHost =
-      Engine::exists() ? Engine::current().services().kept<StoreWebHost>().host : "";
-  Result<std::string> address = desktopAddressFor(url, storeHost);
+  const UrlOpening settings = currentUrlOpening();
+  Result<std::string> address = desktopAddressFor(url, settings.storeWebHost);
   if (!address) {
     log::warning("[AppInfo] URL not opened: " + address.error().message);
     return Task<int>::fromError(address.error().message);
   }
   log::info("[AppInfo] opening " + address.value());
-  Task<int> launch = launchProgram({openerProgram(), address.value()});
+  Task<int> launch = launchProgram({settings.opener, address.value()});
   if (launch.done() && !launch.result().ok())
     log::warning("[AppInfo] URL not opened: " + launch.result().error().message);
   return launch;
