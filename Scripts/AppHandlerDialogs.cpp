@@ -150,7 +150,7 @@ void AppHandler::AskForRating() {
       return;
   }
   try {
-    java::JavaObject activity = java::currentActivity();
+    java::JavaObject activity = java::currentActivity(engine().services().dialog());
     activity.call(
         "runOnUiThread", {java::runnable([activity] {
           try {

@@ -24,7 +24,7 @@ void MainHandler::shareProfile() {
     if (shareButton) shareButton->setActive(true);
   };
   auto handOver = [self](const std::string& path) {
-    if (self) self->ShareImage(path, ScreenshotShare::profileText());
+    if (self) self->ShareImage(path, ScreenshotShare::profileText(self->engine()));
   };
   startRoutine(TakeSnapShotAndSave(
       card, ScreenshotShare::whenFileReady(std::move(showButton), std::move(handOver))));

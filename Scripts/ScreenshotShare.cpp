@@ -18,10 +18,12 @@ namespace {
 
 constexpr const char* kLogPrefix = "[Share] ";
 
-std::string& storeHostSetting() {
-  static std::string host = ScreenshotShare::kDefaultStoreHost;
-  return host;
-}
+// The store web link's host of an engine's share texts, kept in its services.
+struct StoreHost {
+  std::string host = ScreenshotShare::kDefaultStoreHost;
+};
+
+std::string& storeHostOf(Engine& engine) { return engine.services().kept<StoreHost>().host; }
 
 // A corner coordinate truncated toward zero; none when it is no screen coordinate at all.
 std::optional<int> whole(float coordinate) {
@@ -60,22 +62,26 @@ class PendingRestore {
 
 }  // namespace
 
-void ScreenshotShare::setStoreHost(std::string host) {
-  storeHostSetting() = host.empty() ? std::string(kDefaultStoreHost) : std::move(host);
+void ScreenshotShare::setStoreHost(Engine& engine, std::string host) {
+  storeHostOf(engine) = host.empty() ? std::string(kDefaultStoreHost) : std::move(host);
 }
 
-const std::string& ScreenshotShare::storeHost() { return storeHostSetting(); }
+const std::string& ScreenshotShare::storeHost(Engine& engine) { return storeHostOf(engine); }
 
-std::string ScreenshotShare::storeLink() {
-  return "https://" + storeHost() + "/store/apps/details?id=" + appinfo::identifier();
+std::string ScreenshotShare::storeLink(Engine& engine) {
+  return "https://" + storeHost(engine) + "/store/apps/details?id=" + appinfo::identifier();
 }
 
-std::string ScreenshotShare::helpText() { return std::string(kHelpLine) + "\n" + storeLink(); }
+std::string ScreenshotShare::helpText(Engine& engine) {
+  return std::string(kHelpLine) + "\n" + storeLink(engine);
+}
 
-std::string ScreenshotShare::solvedText() { return std::string(kSolvedLine) + "\n" + storeLink(); }
+std::string ScreenshotShare::solvedText(Engine& engine) {
+  return std::string(kSolvedLine) + "\n" + storeLink(engine);
+}
 
-std::string ScreenshotShare::profileText() {
-  return std::string(kProfileLine) + "\n" + kProfileInvite + storeLink();
+std::string ScreenshotShare::profileText(Engine& engine) {
+  return std::string(kProfileLine) + "\n" + kProfileInvite + storeLink(engine);
 }
 
 std::string ScreenshotShare::fileProviderAuthority() {

@@ -37,18 +37,19 @@ class ScreenshotShare {
   /// The store web link's host unless the deployment sets another.
   static constexpr const char* kDefaultStoreHost = "play.google.com";
 
-  /// Sets the host of the store web link (a deployment setting); empty returns to the default.
-  static void setStoreHost(std::string host);
-  /// The host of the store web link in use.
-  static const std::string& storeHost();
+  /// Sets the host of the store web link in this engine's share texts (a deployment setting);
+  /// empty returns to the default.
+  static void setStoreHost(Engine& engine, std::string host);
+  /// The host of the store web link in use on this engine.
+  static const std::string& storeHost(Engine& engine);
   /// The store web link: "https://" + host + "/store/apps/details?id=" + app identifier.
-  static std::string storeLink();
+  static std::string storeLink(Engine& engine);
   /// The text of the board share that asks for help.
-  static std::string helpText();
+  static std::string helpText(Engine& engine);
   /// The text of the board share of a solved word.
-  static std::string solvedText();
+  static std::string solvedText(Engine& engine);
   /// The text of the profile share.
-  static std::string profileText();
+  static std::string profileText(Engine& engine);
   /// The file-provider authority through which the library offers the file.
   static std::string fileProviderAuthority();
   /// The screenshot file: the data folder followed by kFileName.

@@ -138,17 +138,17 @@ void UiHandler::twoMoreTries() {
 
 void UiHandler::shareTries() {
   Functions::playPop(engine(), 0.15f);
-  if (gameHandler) gameHandler->shareTries(ScreenshotShare::helpText(), false);
+  if (gameHandler) gameHandler->shareTries(ScreenshotShare::helpText(engine()), false);
 }
 
 void UiHandler::shareWin() {
   Functions::playPop(engine(), 0.15f);
-  if (gameHandler) gameHandler->shareTries(ScreenshotShare::solvedText(), false);
+  if (gameHandler) gameHandler->shareTries(ScreenshotShare::solvedText(engine()), false);
 }
 
 void UiHandler::shareWinNoAnswers() {
   Functions::playPop(engine(), 0.15f);
-  if (gameHandler) gameHandler->shareTries(ScreenshotShare::solvedText(), true);
+  if (gameHandler) gameHandler->shareTries(ScreenshotShare::solvedText(engine()), true);
 }
 
 void UiHandler::hideInfoPopupMain() {

@@ -72,8 +72,8 @@ void GameServices::configureComponents(Engine& engine) {
     wiring.embeddedServiceListening = [listening] { return listening; };
   }
   wireBackend(engine, std::move(wiring));
-  ScreenshotShare::setStoreHost(options_.storeHost);
-  appinfo::desktop::setStoreWebHost(ScreenshotShare::storeHost());
+  ScreenshotShare::setStoreHost(engine, options_.storeHost);
+  appinfo::desktop::setStoreWebHost(engine, ScreenshotShare::storeHost(engine));
 }
 
 }  // namespace tivrel::app

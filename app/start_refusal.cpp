@@ -13,10 +13,10 @@ int refuseStart(const std::string& why, bool onScreen) {
   log::error("[App] Cannot start: " + why);
   std::cerr << "tivrel: " << why << "\n";
   if (onScreen) {
-    // The program ends right after, with no frame loop left to deliver the answer: the
-    // dialog's own completion is waited for here.
+    // No engine exists yet, so the platform's own dialog shows it. The program ends right
+    // after, with no frame loop left to deliver the answer: its completion is waited for here.
     const Task<nativedialog::Answer> shown =
-        nativedialog::current()->show({"tivrel", why, {{"OK", 0}}, true});
+        nativedialog::platformDialog()->show({"tivrel", why, {{"OK", 0}}, true});
     while (!shown.done()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return kStartRefused;

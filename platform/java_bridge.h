@@ -12,6 +12,10 @@
 #include <variant>
 #include <vector>
 
+namespace tivrel::nativedialog {
+class Dialog;
+}  // namespace tivrel::nativedialog
+
 namespace tivrel::java {
 
 /// A failed bridge operation; the message names the class, method or argument at fault.
@@ -168,8 +172,11 @@ class JavaClass {
 };
 
 /// The app's current activity (an "android.app.Activity"); its "runOnUiThread" takes a
-/// "java.lang.Runnable".
+/// "java.lang.Runnable". The alert dialogs built on it show as the platform's own dialog.
 JavaObject currentActivity();
+/// The current activity whose alert dialogs show through `dialog` where the platform stands in
+/// for the phone's (pass the engine's, engine().services().dialog()); null: as above.
+JavaObject currentActivity(std::shared_ptr<nativedialog::Dialog> dialog);
 /// A "java.lang.Runnable" proxy whose "run" calls fn.
 JavaObject runnable(std::function<void()> fn);
 /// True on the app's UI thread (where runnables posted to the activity run).

@@ -11,6 +11,10 @@
 
 #include "platform/task.h"
 
+namespace tivrel {
+class Engine;
+}  // namespace tivrel
+
 namespace tivrel::nativedialog {
 
 /// One button: the label shown and the id the answer reports.
@@ -32,7 +36,7 @@ struct Request {
 /// could not be shown (a task of a dialog never fails).
 using Answer = std::optional<int>;
 
-/// Shows dialogs; one implementation per platform (tests install a scripted one).
+/// Shows dialogs; one implementation per platform (tests set a scripted one on their engine).
 class Dialog {
  public:
   virtual ~Dialog() = default;
@@ -40,10 +44,9 @@ class Dialog {
   virtual Task<Answer> show(const Request& request) = 0;
 };
 
-/// The dialog in use (the platform's own unless another was installed). Safe from any thread.
-std::shared_ptr<Dialog> current();
-/// Installs a dialog implementation; an empty pointer returns to the platform's own.
-/// Safe from any thread; a dialog already showing finishes with the one it started with.
-void install(std::shared_ptr<Dialog> dialog);
+/// A new dialog of the platform's own. Where the game draws its dialogs (the browser) they
+/// are drawn over `drawnOn`'s scene; without an engine they count as dismissed there. An
+/// engine's components reach theirs through engine().services().dialog().
+std::shared_ptr<Dialog> platformDialog(Engine* drawnOn = nullptr);
 
 }  // namespace tivrel::nativedialog

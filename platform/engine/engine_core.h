@@ -183,7 +183,7 @@ class Engine {
   // Scene.
   bool applySceneLoad(const std::string& name);
 
-  Services services_;  // outlives the objects: their onDestroy may still reach a service
+  Services services_{this};  // outlives the objects: their onDestroy may still reach a service
   std::unique_ptr<Clock> clock_;
   FrameStages* stages_ = nullptr;
   std::vector<std::unique_ptr<Object>> roots_;

@@ -1,7 +1,7 @@
 #pragma once
 // The services a component may reach besides the object tree, owned by its engine: the
-// platform's advertising kit and gallery picker (the platform's own unless the program or a
-// test sets another), and the game's own shared parts kept by their type (its backend
+// platform's advertising kit, gallery picker and alert dialog (the platform's own unless the
+// program or a test sets another), and the game's own shared parts kept by their type (its backend
 // component, the popup queue). A component asks engine().services(), never a global.
 #include <map>
 #include <memory>
@@ -9,12 +9,15 @@
 
 #include "platform/ads.h"
 #include "platform/gallery.h"
+#include "platform/native_dialog.h"
 
 namespace tivrel {
 
 class Services {
  public:
-  Services() = default;
+  /// The services of `engine` (the one the platform's dialog draws on where the game draws
+  /// its dialogs), or of no engine.
+  explicit Services(Engine* engine = nullptr) : engine_(engine) {}
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
@@ -33,6 +36,14 @@ class Services {
   }
   /// Sets the picker (null: back to the platform's own).
   void setGallery(std::shared_ptr<gallery::Picker> picker) { gallery_ = std::move(picker); }
+
+  /// The alert dialog: the one set, else the platform's own (made on first use).
+  std::shared_ptr<nativedialog::Dialog> dialog() {
+    if (!dialog_) dialog_ = nativedialog::platformDialog(engine_);
+    return dialog_;
+  }
+  /// Sets the alert dialog (null: back to the platform's own).
+  void setDialog(std::shared_ptr<nativedialog::Dialog> dialog) { dialog_ = std::move(dialog); }
 
   /// The game's part of type T that this engine keeps, made on first use (T is default
   /// constructible); it lives as long as the engine.
@@ -62,8 +73,10 @@ class Services {
   }
 
  private:
+  Engine* engine_;
   std::shared_ptr<ads::Kit> ads_;
   std::shared_ptr<gallery::Picker> gallery_;
+  std::shared_ptr<nativedialog::Dialog> dialog_;
   std::map<std::type_index, std::shared_ptr<void>> kept_;
   std::map<std::type_index, void*> offered_;
 };

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/app_info.h"
+#include "platform/engine/engine_core.h"
 #include "tests/cloud/await_task.h"
 #include "tests/desktop/temp_dir.h"
 
@@ -37,14 +39,12 @@ const UrlCase kUrlCases[] = {
     {"Script", "javascript:alert(1)", "", nullptr},
 };
 
-class UrlAddress : public ::testing::TestWithParam<UrlCase> {
- protected:
-  void TearDown() override { setStoreWebHost(""); }
-};
+class UrlAddress : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(UrlAddress, OnlyWebAndStoreLinksReachTheOpener) {
-  setStoreWebHost(GetParam().storeHost);
-  Result<std::string> address = desktopAddressFor(GetParam().url);
+  Engine engine;
+  setStoreWebHost(engine, GetParam().storeHost);
+  Result<std::string> address = desktopAddressFor(GetParam().url, GetParam().storeHost);
   if (GetParam().opened) {
     ASSERT_TRUE(address.ok()) << address.error().message;
     EXPECT_EQ(address.value(), GetParam().opened);
@@ -65,10 +65,10 @@ class UrlOpener : public ::testing::Test {
     const std::filesystem::path script = dir_.path() / "opener";
     tivrel::testing::writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.args\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    setOpenerProgram(script.string());
+    setOpenerProgram(engine_, script.string());
   }
-  void TearDown() override { setOpenerProgram("xdg-open"); }
 
+  Engine engine_;
   tivrel::testing::TempDir dir_;
 };
 
@@ -83,8 +83,26 @@ TEST_F(UrlOpener, OpenerReceivesTheAddressAsOneArgument) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+TEST_F(UrlOpener, AStoreLinkOpensOnTheStoreHostOfTheEngineFromAnyThread) {
+  const std::string link = "market://details?id=com.lumetra.tivrel";
+  for (const bool mainThread : {true, false}) {
+    SCOPED_TRACE(mainThread ? "main thread" : "another thread");
+    setStoreWebHost(engine_, mainThread ? "store.example" : "other.example");
+    Task<int> opening = Task<int>::fromError("not started");
+    if (mainThread)
+      opening = openUrlTracked(link);
+    else
+      std::thread([&] { opening = openUrlTracked(link); }).join();
+    Result<int> status = tivrel::testing::awaitTask(opening);
+    ASSERT_TRUE(status.ok()) << status.error().message;
+    EXPECT_EQ(tivrel::testing::readFile(dir_.path() / "opener.args"),
+              "1\nhttps://" + std::string(mainThread ? "store" : "other") +
+                  ".example/store/apps/details?id=com.lumetra.tivrel\n");
+  }
+}
+
 TEST_F(UrlOpener, MissingOpenerIsReportedNotThrown) {
-  setOpenerProgram((dir_.path() / "no-such-opener").string());
+  setOpenerProgram(engine_, (dir_.path() / "no-such-opener").string());
   EXPECT_FALSE(openUrl("https://example.org"));
   Result<int> status = tivrel::testing::awaitTask(openUrlTracked("https://example.org"));
   ASSERT_FALSE(status.ok());

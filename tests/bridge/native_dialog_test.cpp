@@ -1,9 +1,10 @@
-// The desktop's native dialog without a display, and the choice of the dialog in use.
+// The desktop's native dialog without a display, and the choice of an engine's dialog.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/desktop/native_dialog/sdl_message_box.h"
+#include "platform/engine/engine_core.h"
 #include "tests/bridge/scripted_dialog.h"
 #include "tests/cloud/await_task.h"
 #include "tests/desktop/log_capture.h"
@@ -23,17 +24,20 @@ TEST(NativeDialog, WithoutADisplayItIsLoggedAndCountsAsDismissed) {
   EXPECT_TRUE(log.contains(LogLevel::Warning, "Could not show the dialog \"דרגו אותנו\""));
 }
 
-TEST(NativeDialog, AnInstalledDialogStandsInUntilRemoved) {
-  EXPECT_NE(dynamic_cast<SdlMessageBox*>(current().get()), nullptr);
+TEST(NativeDialog, ADialogSetOnAnEngineStandsInThereUntilRemoved) {
+  Engine engine;
+  Services other;
+  EXPECT_NE(dynamic_cast<SdlMessageBox*>(engine.services().dialog().get()), nullptr);
   auto scripted = std::make_shared<testing::ScriptedDialog>("כן");
-  install(scripted);
-  EXPECT_EQ(current(), scripted);
-  const Result<Answer> answer =
-      testing::awaitTask(current()->show({"t", "m", {{"לא", 4}, {"כן", 9}}, true}));
+  engine.services().setDialog(scripted);
+  EXPECT_EQ(engine.services().dialog(), scripted);
+  EXPECT_NE(dynamic_cast<SdlMessageBox*>(other.dialog().get()), nullptr);
+  const Result<Answer> answer = testing::awaitTask(
+      engine.services().dialog()->show({"t", "m", {{"לא", 4}, {"כן", 9}}, true}));
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer.value(), 9);
-  install(nullptr);
-  EXPECT_NE(dynamic_cast<SdlMessageBox*>(current().get()), nullptr);
+  engine.services().setDialog(nullptr);
+  EXPECT_NE(dynamic_cast<SdlMessageBox*>(engine.services().dialog().get()), nullptr);
 }
 
 }  // namespace

@@ -47,11 +47,12 @@ struct Listeners {
   Clicks positive, negative, neutral;
 };
 
-// Builds and shows the prompt on the UI thread, releasing the handles after show.
-void showPrompt(Listeners& listeners) {
+// Builds and shows the prompt on the UI thread, on an activity that shows it through `dialog`,
+// releasing the handles after show.
+void showPrompt(Listeners& listeners, std::shared_ptr<nativedialog::Dialog> dialog) {
   testing::runOnUiThreadAndWait([&] {
-    JavaObject builder =
-        JavaClass::open("android.app.AlertDialog$Builder").create({currentActivity()});
+    JavaObject builder = JavaClass::open("android.app.AlertDialog$Builder")
+                             .create({currentActivity(std::move(dialog))});
     builder.call("setTitle", {kTitle});
     builder.call("setMessage", {kMessage});
     builder.call("setPositiveButton",
@@ -84,9 +85,8 @@ TEST(RatingDialog, TheChosenButtonsListenerGetsOnClickOnTheUiThread) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.choice.value_or("dismissed"));
     auto dialog = std::make_shared<testing::ScriptedDialog>(c.choice);
-    testing::InstalledDialog installed(dialog);
     Listeners listeners;
-    showPrompt(listeners);
+    showPrompt(listeners, dialog);
 
     ASSERT_EQ(dialog->shown.size(), 1u);
     EXPECT_TRUE(dialog->shownOnUiThread);
@@ -104,10 +104,9 @@ TEST(RatingDialog, TheChosenButtonsListenerGetsOnClickOnTheUiThread) {
 
 TEST(RatingDialog, ShowsTheTextsAndTheButtonsInThePhonesOrder) {
   auto dialog = std::make_shared<testing::ScriptedDialog>(std::nullopt);
-  testing::InstalledDialog installed(dialog);
   testing::LogCapture log;
   Listeners listeners;
-  showPrompt(listeners);
+  showPrompt(listeners, dialog);
 
   ASSERT_EQ(dialog->shown.size(), 1u);
   const nativedialog::Request& shown = dialog->shown[0];
@@ -126,10 +125,9 @@ TEST(RatingDialog, ShowsTheTextsAndTheButtonsInThePhonesOrder) {
 
 TEST(RatingDialog, ButtonsWithoutListenersOnlyClose) {
   auto dialog = std::make_shared<testing::ScriptedDialog>(kNeutral);
-  testing::InstalledDialog installed(dialog);
-  testing::runOnUiThreadAndWait([] {
+  testing::runOnUiThreadAndWait([&] {
     JavaObject builder =
-        JavaClass::open("android.app.AlertDialog$Builder").create({currentActivity()});
+        JavaClass::open("android.app.AlertDialog$Builder").create({currentActivity(dialog)});
     builder.call("setTitle", {kTitle}).asObject().call("setNeutralButton", {kNeutral, nullptr});
     builder.call("setCancelable", {false});
     builder.call("create").asObject().call("show");

@@ -1,7 +1,7 @@
 #pragma once
 // A native dialog that answers as scripted: the button with a given label, or dismissed, at
 // once (the answer is delivered at the main thread's next drain, as any dialog's).
-// Installed for a test's lifetime in place of the desktop message box.
+// Set on a test's engine, or given to the activity, in place of the desktop message box.
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,17 +37,6 @@ class ScriptedDialog : public nativedialog::Dialog {
   }
 
   std::optional<std::string> choice_;
-};
-
-/// Installs a dialog while it lives, then returns to the platform's own.
-class InstalledDialog {
- public:
-  explicit InstalledDialog(std::shared_ptr<nativedialog::Dialog> dialog) {
-    nativedialog::install(std::move(dialog));
-  }
-  ~InstalledDialog() { nativedialog::install(nullptr); }
-  InstalledDialog(const InstalledDialog&) = delete;
-  InstalledDialog& operator=(const InstalledDialog&) = delete;
 };
 
 }  // namespace tivrel::testing

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BoardShare {
   const char* button;
-  std::string (*text)();
+  std::string (*text)(Engine&);
   bool lettersHidden;
 };
 
@@ -177,7 +177,7 @@ TEST_P(BoardShareCommandTest, HandsOverItsTextAndHidesTheLettersOnlyWithoutAnswe
   EXPECT_TRUE(log_.contains(LogLevel::Info, "Shared " + ScreenshotShare::screenshotPath() +
                                                 " (com.lumetra.tivrel.fileprovider)"
                                                 " with the text: " +
-                                                c.text()));
+                                                c.text(*engine_)));
   EXPECT_EQ(lettersShown(), cells) << "the letters come back";
   settle();
   EXPECT_FALSE(popupShown("SharePopup"));

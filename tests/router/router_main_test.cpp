@@ -99,10 +99,6 @@ struct StoreOpening {
 
 class StoreButtonTest : public RouterMainTest, public ::testing::WithParamInterface<StoreOpening> {
  protected:
-  void TearDown() override {
-    RouterMainTest::TearDown();
-    appinfo::desktop::setStoreWebHost("");
-  }
   /// What the stand-in opener wrote once it has written a whole line; empty after many
   /// frames without one.
   std::string openerArguments() {
@@ -121,7 +117,7 @@ class StoreButtonTest : public RouterMainTest, public ::testing::WithParamInterf
 TEST_P(StoreButtonTest, HandsTheStoreLinkToTheOpenerAndAsksTheAppToQuit) {
   const StoreOpening& c = GetParam();
   programs_.add("xdg-open", programs_.recordingArguments("opened"));
-  appinfo::desktop::setStoreWebHost(c.storeHost);
+  appinfo::desktop::setStoreWebHost(*engine_, c.storeHost);
   openWithEffects();
   Functions::toggleAllChildrenOfObject(&themed("NewVersionPopup"), true);
   click("StoreButton");

@@ -79,13 +79,13 @@ TEST_P(BoardShareThemes, WithoutLettersThePictureShowsOnlyTheColouredBoxesAndThe
   ASSERT_TRUE(engine_->findByName("SharePopup"));
 
   const std::string path = ScreenshotShare::screenshotPath();
-  const RgbImage withLettersFrame = shareAndCapture(ScreenshotShare::solvedText(), false);
+  const RgbImage withLettersFrame = shareAndCapture(ScreenshotShare::solvedText(*engine_), false);
   EXPECT_EQ(engine_->findByName("SharePopup"), nullptr) << "the popup is closed for the picture";
   const std::optional<RgbImage> withLetters = loadPng(path);
   ASSERT_TRUE(withLetters);
   runUntil([&] { return viewer_.handed().size() == 1; });
 
-  const RgbImage withoutLettersFrame = shareAndCapture(ScreenshotShare::solvedText(), true);
+  const RgbImage withoutLettersFrame = shareAndCapture(ScreenshotShare::solvedText(*engine_), true);
   const std::optional<RgbImage> withoutLetters = loadPng(path);
   ASSERT_TRUE(withoutLetters);
   runUntil([&] { return viewer_.handed().size() == 2; });
@@ -104,7 +104,7 @@ TEST_P(BoardShareThemes, WithoutLettersThePictureShowsOnlyTheColouredBoxesAndThe
   const RgbImage after = cut(capture::screen().value_or(RgbImage{}), board);
   ASSERT_EQ(after.width, board.width);
   for (int count : letterPixels(after)) EXPECT_GT(count, 0) << "the letter is drawn again";
-  EXPECT_EQ(clipboard(), ScreenshotShare::solvedText());
+  EXPECT_EQ(clipboard(), ScreenshotShare::solvedText(*engine_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, BoardShareThemes, ::testing::Values("light", "dark"));
@@ -124,7 +124,7 @@ TEST_P(BoardSharePalettes, ThePictureShowsTheBoxesInThePlayersPalette) {
   if (GetParam().preference) preferences::setString("ColorPalette", GetParam().preference);
   openWithColouredRow();
   const ScreenRect board = rectOf(handler().tries->object());
-  shareAndCapture(ScreenshotShare::solvedText(), true);
+  shareAndCapture(ScreenshotShare::solvedText(*engine_), true);
   const std::optional<RgbImage> picture = loadPng(ScreenshotShare::screenshotPath());
   ASSERT_TRUE(picture);
   runUntil([&] { return viewer_.handed().size() == 1; });
@@ -150,14 +150,14 @@ TEST_F(BoardShareTest, TwoSharesInARowWriteTheOneFileAndTheSecondHandsOverTheNew
   openWithColouredRow();
   const ScreenRect board = rectOf(handler().tries->object());
   const std::string path = ScreenshotShare::screenshotPath();
-  shareAndCapture(ScreenshotShare::helpText(), false);
+  shareAndCapture(ScreenshotShare::helpText(*engine_), false);
   const std::optional<RgbImage> first = loadPng(path);
   ASSERT_TRUE(first);
   runUntil([&] { return viewer_.handed().size() == 1; });
 
   type("שלומי");
   enterAndWait();
-  const RgbImage secondFrame = shareAndCapture(ScreenshotShare::helpText(), false);
+  const RgbImage secondFrame = shareAndCapture(ScreenshotShare::helpText(*engine_), false);
   const std::optional<RgbImage> second = loadPng(path);
   ASSERT_TRUE(second);
   runUntil([&] { return viewer_.handed().size() == 2; });
@@ -172,7 +172,7 @@ TEST_F(BoardShareTest, TwoSharesInARowWriteTheOneFileAndTheSecondHandsOverTheNew
   EXPECT_TRUE(log_.contains(LogLevel::Info, "Shared " + path +
                                                 " (com.lumetra.tivrel.fileprovider)"
                                                 " with the text: " +
-                                                ScreenshotShare::helpText()));
+                                                ScreenshotShare::helpText(*engine_)));
 }
 
 // A share that fails before its picture is ready: what goes wrong, and the log line it leaves.
@@ -192,7 +192,7 @@ TEST_P(FailedBoardShare, BringsTheLettersBackAndIsLogged) {
   openWithColouredRow();
   const std::vector<Cell*> cells = handler().tries->getAllCells();
   if (c.breakBefore) c.breakBefore(*this);
-  handler().shareTries(ScreenshotShare::solvedText(), true);
+  handler().shareTries(ScreenshotShare::solvedText(*engine_), true);
   if (c.breakDuring) c.breakDuring(*this);
   runFor(0.5);
 

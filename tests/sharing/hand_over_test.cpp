@@ -14,33 +14,33 @@ namespace {
 class HandOverTest : public ::testing::Test {
  protected:
   void SetUp() override { mainthread::adoptCurrentThread(); }
-  void TearDown() override { ScreenshotShare::setStoreHost(""); }
 
+  Engine engine_;
   testing::TempDir dir_;
   testing::LogCapture log_;
 };
 
 TEST_F(HandOverTest, TheTextsEndWithTheStoreLinkOfTheDeployment) {
-  EXPECT_EQ(ScreenshotShare::storeHost(), ScreenshotShare::kDefaultStoreHost);
-  ScreenshotShare::setStoreHost("store.example.org");
+  EXPECT_EQ(ScreenshotShare::storeHost(engine_), ScreenshotShare::kDefaultStoreHost);
+  ScreenshotShare::setStoreHost(engine_, "store.example.org");
   const std::string link = "https://store.example.org/store/apps/details?id=com.lumetra.tivrel";
-  EXPECT_EQ(ScreenshotShare::storeLink(), link);
-  EXPECT_EQ(ScreenshotShare::helpText(),
+  EXPECT_EQ(ScreenshotShare::storeLink(engine_), link);
+  EXPECT_EQ(ScreenshotShare::helpText(engine_),
             "עזרו לי למצוא את המילה ב-טיברלי! הטיברל של ישראל\n" + link);
-  EXPECT_EQ(ScreenshotShare::solvedText(),
+  EXPECT_EQ(ScreenshotShare::solvedText(engine_),
             "פתרתי את המילה היומית בטיברלי! הטיברל של ישראל\n" + link);
-  EXPECT_EQ(ScreenshotShare::profileText(),
+  EXPECT_EQ(ScreenshotShare::profileText(engine_),
             "תראו כמה מילים כבר ניחשתי ברצף בטיברלי! הטיברל של ישראל\nבואו שחקו איתי, דרך "
             "החנות של גוגל: " +
                 link);
-  ScreenshotShare::setStoreHost("");
-  EXPECT_EQ(ScreenshotShare::storeHost(), ScreenshotShare::kDefaultStoreHost);
+  ScreenshotShare::setStoreHost(engine_, "");
+  EXPECT_EQ(ScreenshotShare::storeHost(engine_), ScreenshotShare::kDefaultStoreHost);
 }
 
 TEST_F(HandOverTest, AMissingPictureIsThrownToTheCaller) {
   const std::string missing = dir_.file("ScreenshotSave.png");
   try {
-    ScreenshotShare::handOver(missing, ScreenshotShare::helpText());
+    ScreenshotShare::handOver(missing, ScreenshotShare::helpText(engine_));
     ADD_FAILURE() << "handed over a missing picture";
   } catch (const java::JavaError& e) {
     EXPECT_NE(std::string(e.what()).find("no picture file at " + missing), std::string::npos)
@@ -51,10 +51,10 @@ TEST_F(HandOverTest, AMissingPictureIsThrownToTheCaller) {
 TEST_F(HandOverTest, TheFileReadyCallbackRestoresOnceThenHandsOverAndLogsAFailure) {
   std::vector<std::string> steps;
   auto fileReady = ScreenshotShare::whenFileReady([&steps] { steps.push_back("restore"); },
-                                                  [&steps](const std::string& path) {
+                                                  [this, &steps](const std::string& path) {
                                                     steps.push_back("hand over " + path);
                                                     ScreenshotShare::handOver(
-                                                        path, ScreenshotShare::solvedText());
+                                                        path, ScreenshotShare::solvedText(engine_));
                                                   });
   const std::string missing = dir_.file("ScreenshotSave.png");
   fileReady(missing);

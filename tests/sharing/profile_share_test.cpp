@@ -72,7 +72,7 @@ TEST_P(ProfileShareTest, ThePictureIsTheCardWithoutItsShareButtonWhichReturnsAft
   EXPECT_EQ(cut(capture::screen().value_or(RgbImage{}), buttonRect).pixels, buttonBefore.pixels)
       << "the button is drawn again";
   char* text = SDL_GetClipboardText();
-  EXPECT_EQ(std::string(text ? text : ""), ScreenshotShare::profileText());
+  EXPECT_EQ(std::string(text ? text : ""), ScreenshotShare::profileText(*engine_));
   SDL_free(text);
 }
 

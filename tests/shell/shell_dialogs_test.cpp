@@ -115,7 +115,7 @@ class RatingPromptTest : public ShellTest, public ::testing::WithParamInterface<
 TEST_P(RatingPromptTest, ThePromptComesAfterMoreThanThreeDaysAndNeverOnceRefused) {
   const PromptCase& c = GetParam();
   auto dialog = std::make_shared<ScriptedDialog>("יותר מאוחר");
-  InstalledDialog installed(dialog);
+  engine.services().setDialog(dialog);
   buildScene();
   const UtcTime now = testStartTime();
   setNow(now);
@@ -162,7 +162,7 @@ class RatingAnswerTest : public ShellTest, public ::testing::WithParamInterface<
 
 TEST_P(RatingAnswerTest, OnlyTheNegativeButtonStopsLaterPrompts) {
   const AnswerCase& c = GetParam();
-  InstalledDialog installed(std::make_shared<ScriptedDialog>(c.button));
+  engine.services().setDialog(std::make_shared<ScriptedDialog>(c.button));
   buildScene();
   shell->AskForRating();
   waitForDialogAnswers();

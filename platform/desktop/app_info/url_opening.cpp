@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/desktop/app_info/program_launch.h"
+#include "platform/engine/engine_core.h"
 #include "platform/log.h"
 
 namespace tivrel::appinfo::desktop {
@@ -11,14 +12,15 @@ namespace {
 
 constexpr std::string_view kStoreLinkPrefix = "market://details?id=";
 
-std::string& openerProgram() {
-  static std::string program = "xdg-open";
-  return program;
-}
+// How the links an engine opens reach the desktop, kept in its services.
+struct UrlOpening {
+  std::string opener = "xdg-open";
+  std::string storeWebHost;
+};
 
-std::string& storeWebHost() {
-  static std::string host;
-  return host;
+// The current engine's settings; the defaults where there is none.
+UrlOpening currentUrlOpening() {
+  return Engine::exists() ? Engine::current().services().kept<UrlOpening>() : UrlOpening{};
 }
 
 std::string lower(std::string text) {
@@ -38,29 +40,33 @@ bool isAppId(std::string_view id) {
   });
 }
 
-Result<std::string> storePageFor(const std::string& url) {
+Result<std::string> storePageFor(const std::string& url, const std::string& storeWebHost) {
   if (url.rfind(kStoreLinkPrefix, 0) != 0 ||
       !isAppId(std::string_view(url).substr(kStoreLinkPrefix.size())))
     return Error{"not a store link to an app's page: " + url};
-  if (storeWebHost().empty()) return Error{"no store web page is set for " + url};
-  return "https://" + storeWebHost() +
+  if (storeWebHost.empty()) return Error{"no store web page is set for " + url};
+  return "https://" + storeWebHost +
          "/store/apps/details?id=" + url.substr(kStoreLinkPrefix.size());
 }
 
 }  // namespace
 
-void setOpenerProgram(std::string program) { openerProgram() = std::move(program); }
+void setOpenerProgram(Engine& engine, std::string program) {
+  engine.services().kept<UrlOpening>().opener = std::move(program);
+}
 
-void setStoreWebHost(std::string host) { storeWebHost() = std::move(host); }
+void setStoreWebHost(Engine& engine, std::string host) {
+  engine.services().kept<UrlOpening>().storeWebHost = std::move(host);
+}
 
-Result<std::string> desktopAddressFor(const std::string& url) {
+Result<std::string> desktopAddressFor(const std::string& url, const std::string& storeWebHost) {
   if (!printable(url)) return Error{"a URL with spaces or control characters is not opened"};
   const size_t separator = url.find("://");
   const std::string scheme = lower(url.substr(0, separator));
   if (separator == std::string::npos ||
       (scheme != "http" && scheme != "https" && scheme != "market"))
     return Error{"only http, https and market links are opened: " + url};
-  if (scheme == "market") return storePageFor(url);
+  if (scheme == "market") return storePageFor(url, storeWebHost);
   const size_t hostStart = separator + 3;
   const std::string host = url.substr(hostStart, url.find_first_of("/?#", hostStart) - hostStart);
   if (host.empty()) return Error{"a web address without a host: " + url};
@@ -68,13 +74,26 @@ Result<std::string> desktopAddressFor(const std::string& url) {
 }
 
 Task<int> openUrlTracked(const std::string& url) {
-  Result<std::string> address = desktopAddressFor(url);
+  if (!mainthread::isMainThread()) {
+    Promise<int> opened;
+    mainthread::post([url, opened] {
+      openUrlTracked(url).then([opened](const Result<int>& status) {
+        if (status.ok())
+          opened.resolve(status.value());
+        else
+          opened.reject(status.error().message);
+      });
+    });
+    return opened.task();
+  }
+  const UrlOpening settings = currentUrlOpening();
+  Result<std::string> address = desktopAddressFor(url, settings.storeWebHost);
   if (!address) {
     log::warning("[AppInfo] URL not opened: " + address.error().message);
     return Task<int>::fromError(address.error().message);
   }
   log::info("[AppInfo] opening " + address.value());
-  Task<int> launch = launchProgram({openerProgram(), address.value()});
+  Task<int> launch = launchProgram({settings.opener, address.value()});
   if (launch.done() && !launch.result().ok())
     log::warning("[AppInfo] URL not opened: " + launch.result().error().message);
   return launch;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "platform/desktop/java_bridge/activity.h"
 #include "platform/desktop/java_bridge/desktop_class.h"
 #include "platform/desktop/java_bridge/ui_thread.h"
 #include "platform/log.h"
@@ -21,8 +22,10 @@ constexpr int kPositive = -1;
 constexpr int kNegative = -2;
 constexpr int kNeutral = -3;
 
-// What a builder collects and a dialog shows: texts, buttons by id with their listeners.
+// What a builder collects and a dialog shows: texts, buttons by id with their listeners,
+// and the dialog that shows them (its context's).
 struct DialogContent {
+  std::shared_ptr<nativedialog::Dialog> shownBy;
   std::string title;
   std::string message;
   bool cancelable = true;
@@ -61,7 +64,7 @@ class AlertDialog : public JavaInstance, public std::enable_shared_from_this<Ale
  private:
   void open() {
     auto self = shared_from_this();
-    nativedialog::current()->show(content_.request()).then([self](const auto& answer) {
+    content_.shownBy->show(content_.request()).then([self](const auto& answer) {
       const nativedialog::Answer chosen = answer.ok() ? answer.value() : std::nullopt;
       postToUiThread([self, chosen] { self->clicked(chosen); });
     });
@@ -87,6 +90,9 @@ class AlertDialog : public JavaInstance, public std::enable_shared_from_this<Ale
 
 class Builder : public JavaInstance, public std::enable_shared_from_this<Builder> {
  public:
+  explicit Builder(std::shared_ptr<nativedialog::Dialog> shownBy) {
+    content_.shownBy = std::move(shownBy);
+  }
   std::string className() const override { return kBuilder; }
 
   JavaValue call(const std::string& method, const JavaArgs& args) override {
@@ -129,7 +135,7 @@ class BuilderClass : public DesktopClass {
     const std::string where = std::string(kBuilder) + ".<init>";
     expectArgs(where, args, {JavaValue::Kind::Object});
     expectInstance(where, args[0], "android.content.Context", false);
-    return std::make_shared<Builder>();
+    return std::make_shared<Builder>(dialogOf(args[0].asObject()));
   }
 };
 

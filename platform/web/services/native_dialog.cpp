@@ -3,8 +3,6 @@
 // takes the player's theme, which the game keeps under the preference "ColorMode".
 #include "platform/native_dialog.h"
 
-#include <mutex>
-
 #include "platform/engine/ui/dialog_overlay.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
@@ -14,36 +12,31 @@ namespace {
 
 class DrawnDialog : public Dialog {
  public:
+  explicit DrawnDialog(Engine* engine) : engine_(engine) {}
+
   Task<Answer> show(const Request& request) override {
     Promise<Answer> answer;
     // The page has one thread, so this runs where the engine does.
-    if (!Engine::exists()) {
+    if (!engine_) {
       log::warning("[NativeDialog] No game to draw the dialog \"" + request.title +
                    "\" in; treated as dismissed");
       answer.resolve(std::nullopt);
       return answer.task();
     }
     const ui::DialogLook look{preferences::getString("ColorMode") == "dark"};
-    ui::showDialogOverlay(Engine::current(), request, look,
+    ui::showDialogOverlay(*engine_, request, look,
                           [answer](Answer chosen) { answer.resolve(chosen); });
     return answer.task();
   }
-};
 
-std::mutex installedMutex;
-std::shared_ptr<Dialog> installed;
+ private:
+  Engine* engine_;  // the engine whose services keep this dialog, or none
+};
 
 }  // namespace
 
-std::shared_ptr<Dialog> current() {
-  std::lock_guard lock(installedMutex);
-  if (!installed) installed = std::make_shared<DrawnDialog>();
-  return installed;
-}
-
-void install(std::shared_ptr<Dialog> dialog) {
-  std::lock_guard lock(installedMutex);
-  installed = std::move(dialog);
+std::shared_ptr<Dialog> platformDialog(Engine* drawnOn) {
+  return std::make_shared<DrawnDialog>(drawnOn);
 }
 
 }  // namespace tivrel::nativedialog
