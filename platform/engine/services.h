@@ -22,25 +22,18 @@ class Services {
   Services& operator=(const Services&) = delete;
 
   /// The advertising kit: the one set, else the platform's own (made on first use).
-  std::shared_ptr<ads::Kit> ads() {
-    if (!ads_) ads_ = ads::platformKit();
-    return ads_;
-  }
+  std::shared_ptr<ads::Kit> ads() { return orMade(ads_, ads::platformKit); }
   /// Sets the advertising kit (null: back to the platform's own).
   void setAds(std::shared_ptr<ads::Kit> kit) { ads_ = std::move(kit); }
 
   /// The image-gallery picker: the one set, else the platform's own (made on first use).
-  std::shared_ptr<gallery::Picker> gallery() {
-    if (!gallery_) gallery_ = gallery::platformPicker();
-    return gallery_;
-  }
+  std::shared_ptr<gallery::Picker> gallery() { return orMade(gallery_, gallery::platformPicker); }
   /// Sets the picker (null: back to the platform's own).
   void setGallery(std::shared_ptr<gallery::Picker> picker) { gallery_ = std::move(picker); }
 
   /// The alert dialog: the one set, else the platform's own (made on first use).
   std::shared_ptr<nativedialog::Dialog> dialog() {
-    if (!dialog_) dialog_ = nativedialog::platformDialog(engine_);
-    return dialog_;
+    return orMade(dialog_, [this] { return nativedialog::platformDialog(engine_); });
   }
   /// Sets the alert dialog (null: back to the platform's own).
   void setDialog(std::shared_ptr<nativedialog::Dialog> dialog) { dialog_ = std::move(dialog); }
@@ -73,6 +66,13 @@ class Services {
   }
 
  private:
+  // The service in `slot`, made by `make` when none is set.
+  template <class T, class Make>
+  static std::shared_ptr<T> orMade(std::shared_ptr<T>& slot, Make make) {
+    if (!slot) slot = make();
+    return slot;
+  }
+
   Engine* engine_;
   std::shared_ptr<ads::Kit> ads_;
   std::shared_ptr<gallery::Picker> gallery_;

@@ -8,7 +8,7 @@ namespace tivrel::audio {
 namespace {
 
 struct WavBuffer {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* bytes = nullptr;
   Uint32 length = 0;
   ~WavBuffer() { SDL_FreeWAV(bytes); }
@@ -21,12 +21,13 @@ std::shared_ptr<const Samples> decodeWav(const std::string& file, std::string& w
   // which keeps a loop exactly as long as it was made.
   SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "truncate");
   WavBuffer wav;
-  if (!SDL_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1, &wav.spec, &wav.bytes, &wav.length)) {
+  if (!SDL_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1, &wav.format, &wav.bytes,
+                      &wav.length)) {
     whyNot = SDL_GetError();
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, wav.spec.format, wav.spec.channels, wav.spec.freq, AUDIO_S16SYS,
+  if (SDL_BuildAudioCVT(&cvt, wav.format.format, wav.format.channels, wav.format.freq, AUDIO_S16SYS,
                         kDeviceChannels, kDeviceRate) < 0) {
     whyNot = std::string("cannot convert: ") + SDL_GetError();
     return nullptr;

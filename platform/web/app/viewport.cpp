@@ -83,6 +83,11 @@ PageView readPageView() {
   return {v[0], v[1], v[2], {v[3], v[4], v[5], v[6]}};
 }
 
+// Where the screen of `shape` goes on the page's view; none before the page has a size.
+std::optional<ScreenPlacement> placementFor(const PageView& view, std::optional<double> shape) {
+  return shape ? placeScreen(view, *shape) : std::nullopt;
+}
+
 std::string sizeText(double w, double h) {
   return std::to_string(std::lround(w)) + "x" + std::to_string(std::lround(h));
 }
@@ -92,8 +97,7 @@ void place() {
   if (!f.display) return;
   const PageView view = readPageView();
   if (!f.shape) f.shape = startingShape(view);
-  const std::optional<ScreenPlacement> placed =
-      f.shape ? placeScreen(view, *f.shape) : std::nullopt;
+  const std::optional<ScreenPlacement> placed = placementFor(view, f.shape);
   if (!placed) return;  // no size yet (a hidden page): the next change places it
   tivrel_place_canvas(view.width, view.height);
   // The window is the canvas, in CSS pixels; SDL makes its pixels device pixels and tells the
@@ -120,8 +124,7 @@ void place() {
 
 std::optional<std::pair<int, int>> pageScreenSize() {
   const PageView view = readPageView();
-  const std::optional<double> shape = startingShape(view);
-  const std::optional<ScreenPlacement> placed = shape ? placeScreen(view, *shape) : std::nullopt;
+  const std::optional<ScreenPlacement> placed = placementFor(view, startingShape(view));
   if (!placed) return std::nullopt;
   return std::make_pair(placed->width, placed->height);
 }
